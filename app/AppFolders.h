@@ -1,0 +1,39 @@
+#pragma once
+// Where the program keeps its files. The data folder is the first existing of
+// the per-user folder, the all-users folder and the program's own "config".
+#include <QString>
+
+namespace korvessa {
+
+// Both the window program and the command-line tool use the window program's
+// settings, so the name is fixed rather than taken from the running binary.
+inline constexpr char kExecutableName[] = "korvessa";
+
+struct AppFolders {
+    QString executableName;
+    QString ProgramFolder;     // with a trailing separator
+    QString MyAppDataPath;     // AppDataFolder, with a trailing separator
+    QString IniFilePath;       // SettingsFile
+    QString CompiledHelpFile;
+
+    QString workFolder() const { return MyAppDataPath + QStringLiteral("mail_dat/"); }
+    QString tnefFolder() const { return workFolder() + QStringLiteral("2nd/"); }
+    QString sideFile(const QString& name) const { return MyAppDataPath + name; }
+    // The HTML view's data folder: AppDataFolder + executable name + ".WebView2".
+    QString htmlViewDataFolder() const;
+
+    // Resolves every folder for the executable in `programFolder` named
+    // `executableName` (the base of the settings file name).
+    static AppFolders resolve(const QString& programFolder, const QString& executableName);
+    // The same for the installed program beside the running binary.
+    static AppFolders forRunningProgram();
+
+    // Candidate 1 and 2 of the data folder rule, whether or not they exist.
+    static QString perUserFolder();
+    static QString allUsersFolder();
+};
+
+// The folder name under the XDG configuration folders.
+inline constexpr char16_t kVendorSubfolder[] = u"Quillmar/KorvessaDB";
+
+}  // namespace korvessa

@@ -1,0 +1,17 @@
+#include "app/AtomicFile.h"
+
+#include <QSaveFile>
+
+namespace korvessa {
+
+bool writeFileAtomically(const QString& path, const QByteArray& contents) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(contents) != contents.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+}  // namespace korvessa

@@ -1,0 +1,68 @@
+#pragma once
+// One loaded mail file and the questions the program asks of it. The reader
+// is emptied before every load, so a file that cannot be read answers with
+// empty values rather than the previous mail's.
+#include "mailread/GMimeHandles.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+namespace korvessa {
+
+struct Mailbox {
+    QString name;
+    QString address;
+};
+
+struct MimeLeafPart {
+    QString contentType;  // "text/plain"
+    QString fileName;     // decoded; empty when the part names none
+    bool isAttachment = false;
+};
+
+class MimeMessageReader {
+public:
+    MimeMessageReader();
+
+    // Loads headers and body. False when the file cannot be opened or holds
+    // no message; the reader is empty then.
+    bool loadFile(const QString& path);
+    bool loadBytes(const QByteArray& bytes);
+    void clear();
+    bool isLoaded() const { return message_ != nullptr; }
+
+    // The number of header fields of the message.
+    int headerCount() const;
+    // The first header of that name (case ignored), continuation lines
+    // joined, surrounding blanks removed, no RFC 2047 decoding. Raw 8-bit or
+    // ISO-2022-JP bytes are turned into text. Empty when absent.
+    QString headerValue(const char* name) const;
+    // The same as bytes, before any character set is applied.
+    QByteArray rawHeaderValue(const char* name) const;
+
+    // The Date header in local time; invalid when absent or unparseable.
+    QDateTime localDate() const;
+    // The first mailbox of From, its name RFC 2047-decoded and unquoted.
+    std::optional<Mailbox> firstFrom() const;
+    // The Subject, RFC 2047-decoded.
+    QString subject() const;
+    // The leaf parts in the order they stand in the mail.
+    QVector<MimeLeafPart> leafParts() const;
+
+    GMimeMessage* message() const { return message_.get(); }
+
+private:
+    bool parse(GMimeStream* stream);
+    GMimeHeader* header(const char* name) const;
+    QString decodedHeaderText(const char* name) const;
+
+    GObjectPtr<GMimeMessage> message_;
+};
+
+// Raw header bytes as text: ISO-2022-JP escapes, then UTF-8, else CP932.
+QString decodeRawHeaderBytes(const QByteArray& raw);
+
+}  // namespace korvessa

@@ -1,0 +1,139 @@
+#include "mailread/RecordReader.h"
+
+#include "app/TextCodec.h"
+#include "mailread/MimeMessageReader.h"
+
+#include <QRegularExpression>
+
+namespace korvessa {
+namespace {
+
+bool enclosedBy(const QString& s, QChar open, QChar close) {
+    return s.size() >= 2 && s.front() == open && s.back() == close;
+}
+
+QString stripEnclosing(const QString& s, QChar open, QChar close) {
+    return enclosedBy(s, open, close) ? s.mid(1, s.size() - 2) : s;
+}
+
+// The encoded text of one leading B-encoded word, decoded as Base64 with
+// characters outside the alphabet skipped.
+QByteArray base64OfEncodedWord(const QString& word, qsizetype textStart) {
+    QString encoded = word.mid(textStart);
+    const qsizetype end = encoded.indexOf(QStringLiteral("?="));
+    if (end >= 0) encoded.truncate(end);
+    QByteArray clean;
+    for (QChar c : encoded)
+        if (c.isLetterOrNumber() && c.unicode() < 128) clean.append(static_cast<char>(c.unicode()));
+        else if (c == u'+' || c == u'/') clean.append(static_cast<char>(c.unicode()));
+    return QByteArray::fromBase64(clean);
+}
+
+QString messageDateField(const MimeMessageReader& reader) {
+    const QDateTime date = reader.localDate();
+    if (date.isValid()) return formatMessageDate(date);
+
+    const QString apparentlyTo = reader.headerValue("X-Apparently-To");
+    if (apparentlyTo.isEmpty()) return {};
+    const QString last = apparentlyTo.split(u';').last().trimmed();
+    const QStringList t = last.split(u' ');
+    if (t.size() < 5) return {};
+    const QDateTime parsed = parseMessageDate(t[3] + u'/' + MonthStrToNum(t[2]) + u'/' + t[1] + u' ' + t[4]);
+    return parsed.isValid() ? formatMessageDate(parsed) : QString();
+}
+
+QString senderName(const MimeMessageReader& reader) {
+    const auto from = reader.firstFrom();
+    if (!from) return {};
+    const QString& name = from->name;
+    if (enclosedBy(name, u'\'', u'\'') || enclosedBy(name, QChar(0xFF1C), QChar(0xFF1E)))
+        return name.mid(1, name.size() - 2);
+    return name;
+}
+
+}  // namespace
+
+QString formatMessageDate(const QDateTime& local) {
+    const QTime t = local.time();
+    if (t == QTime(0, 0)) return local.toString(QStringLiteral("yyyy/MM/dd"));
+    return local.toString(QStringLiteral("yyyy/MM/dd H:mm:ss"));
+}
+
+QDateTime parseMessageDate(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^\s*(\d{1,4})/(\d{1,2})/(\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,3}))?)?)?\s*$)"));
+    const auto m = pattern.match(text);
+    if (!m.hasMatch()) return {};
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), m.captured(7).toInt());
+    if (!date.isValid() || !time.isValid()) return {};
+    return QDateTime(date, time, Qt::LocalTime);
+}
+
+QString MonthStrToNum(const QString& token) {
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int i = 0; i < 12; ++i)
+        if (token.contains(QLatin1String(months[i]), Qt::CaseInsensitive))
+            return QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("0");
+}
+
+QString receiveNameFromTo(const QByteArray& rawTo) {
+    const qsizetype lt = rawTo.indexOf('<');
+    if (lt < 0) return {};
+    const QByteArray before = rawTo.left(lt).trimmed();
+    const QString text = decodeRawHeaderBytes(before);
+    QString name;
+    if (text.contains(QStringLiteral("=?UTF-8?"), Qt::CaseInsensitive))
+        name = QString::fromUtf8(base64OfEncodedWord(text, 10));
+    else if (text.contains(QStringLiteral("=?iso-2022-jp?"), Qt::CaseInsensitive))
+        name = decodeCp932(JisToSjis(base64OfEncodedWord(text, 16)));
+    else
+        name = text;
+    name = stripEnclosing(name, u'"', u'"');
+    return stripEnclosing(name, u'\'', u'\'');
+}
+
+QString receiveAddressFromTo(const QString& to) {
+    const qsizetype p = to.indexOf(u'<');
+    const qsizetype q = to.indexOf(u'>');
+    if (p >= 0 && p < q) return to.mid(p + 1, q - p - 1);
+    return to;
+}
+
+QString nameFromMailAccounts(const QString& receiveName, const QString& receiveAddress,
+                             const QStringList& mailAccounts) {
+    QString key;
+    if (receiveName.isEmpty() && !receiveAddress.isEmpty())
+        key = u'<' + receiveAddress + u'>';
+    else if (receiveName.contains(u'@'))
+        key = u'<' + receiveName + u'>';
+    else
+        return receiveName;
+    for (const QString& account : mailAccounts) {
+        if (account.contains(key, Qt::CaseInsensitive)) {
+            QString rest = account;
+            rest.remove(key, Qt::CaseInsensitive);
+            return rest.trimmed();
+        }
+    }
+    return receiveName;
+}
+
+BibliographicRecord readRecordFields(const MimeMessageReader& reader, const QStringList& mailAccounts) {
+    BibliographicRecord r;
+    r.Message_ID = reader.headerValue("Message-Id");
+    r.Message_Date = messageDateField(reader);
+    r.Account_Key = reader.headerValue("X-Account-Key");
+    r.Sender_Name = senderName(reader);
+    if (const auto from = reader.firstFrom()) r.Sender_Address = from->address;
+    const QByteArray rawTo = reader.rawHeaderValue("To");
+    r.Recieve_Name = receiveNameFromTo(rawTo);
+    r.Recieve_Address = receiveAddressFromTo(decodeRawHeaderBytes(rawTo));
+    r.Recieve_Name = nameFromMailAccounts(r.Recieve_Name, r.Recieve_Address, mailAccounts);
+    r.Message_Subject = reader.subject();
+    return r;
+}
+
+}  // namespace korvessa
