@@ -1,0 +1,52 @@
+#include "ui/QtUserDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace korvessa::ui {
+
+QtUserDialogs::QtUserDialogs(QWidget* parent, std::function<void(const QString&)> statusSink)
+    : parent_(parent), statusSink_(std::move(statusSink)) {}
+
+bool QtUserDialogs::askYesNo(const QString& text, bool defaultYes) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text,
+                    QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void QtUserDialogs::showMessage(const QString& text) {
+    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                    parent_);
+    box.exec();
+}
+
+void QtUserDialogs::setStatusText(const QString& text) {
+    if (statusSink_) statusSink_(text);
+}
+
+FileChoice QtUserDialogs::chooseFilesToOpen(const FileDialogRequest& request) {
+    QFileDialog dialog(parent_, request.caption, request.folder);
+    dialog.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog.setNameFilters(request.filters);
+    if (request.filterIndex >= 0 && request.filterIndex < request.filters.size())
+        dialog.selectNameFilter(request.filters[request.filterIndex]);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return {dialog.selectedFiles(), static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter()))};
+}
+
+QString QtUserDialogs::chooseFileToSave(const FileDialogRequest& request) {
+    QFileDialog dialog(parent_, request.caption, request.folder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(request.filters);
+    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles().value(0);
+}
+
+QString QtUserDialogs::chooseFolder(const QString& caption, const QString& startFolder) {
+    return QFileDialog::getExistingDirectory(parent_, caption, startFolder);
+}
+
+}  // namespace korvessa::ui
