@@ -52,7 +52,9 @@ void AppSession::cleanUp(UserDialogs& dialogs, const std::function<void()>& clos
 void AppSession::save() {
     if (!common_ConfigFlg) return;
     IniFile ini = IniFile::load(folders_.IniFilePath);
-    settings.save(ini, sideFiles.addressList.isEmpty() ? QVector<bool>() : sideFiles.addressChecks);
+    QVector<bool> checks = sideFiles.addressChecks;
+    checks.resize(sideFiles.addressList.size());
+    settings.save(ini, checks);
     ini.save(folders_.IniFilePath);
 
     // Each side file on its own: one that cannot be written does not stop the rest.

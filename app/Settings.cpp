@@ -178,13 +178,4 @@ QVector<bool> readAddressChecks(const IniFile& ini, int count) {
     return checks;
 }
 
-QString delimiterForChoice(int choice) {
-    switch (choice) {
-        case 0: return QStringLiteral("_");
-        case 1: return QStringLiteral("-");
-        case 2: return QStringLiteral(" ");
-        default: return QString();
-    }
-}
-
 }  // namespace korvessa

@@ -84,7 +84,4 @@ struct Settings {
 // ADCondition ADRS0 .. ADRScount-1, false when missing.
 QVector<bool> readAddressChecks(const IniFile& ini, int count);
 
-// The backup view's delimiter from RGroup4: "_", "-", " " or none.
-QString delimiterForChoice(int choice);
-
 }  // namespace korvessa

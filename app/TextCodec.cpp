@@ -82,7 +82,8 @@ std::optional<QByteArray> convertCharset(const QByteArray& bytes, const char* fr
 
 bool isValidUtf8(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(bytes);
+    // decode() is lazy: the conversion runs when the result becomes a QString.
+    const QString decoded = decoder.decode(bytes);
     return !decoder.hasError();
 }
 
