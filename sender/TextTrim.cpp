@@ -1,0 +1,12 @@
+#include "sender/TextTrim.h"
+
+namespace korvessa {
+
+QString trimLowCodes(const QString& text) {
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin].unicode() <= 32) ++begin;
+    while (end > begin && text[end - 1].unicode() <= 32) --end;
+    return text.mid(begin, end - begin);
+}
+
+}  // namespace korvessa
