@@ -3,6 +3,7 @@
 #include "app/TextCodec.h"
 
 #include <QFile>
+#include <algorithm>
 #include <fcntl.h>
 
 namespace korvessa {
@@ -52,11 +53,33 @@ void collectLeaves(GMimeObject* object, QVector<MimeLeafPart>& leaves) {
     leaves.push_back(leaf);
 }
 
+// The declared charset of the first text part, when it is one that raw
+// 8-bit header bytes could be written in.
+QByteArray firstTextCharset(GMimeObject* object) {
+    if (!object) return {};
+    if (GMIME_IS_MULTIPART(object)) {
+        GMimeMultipart* multipart = GMIME_MULTIPART(object);
+        for (int i = 0; i < g_mime_multipart_get_count(multipart); ++i) {
+            const QByteArray charset = firstTextCharset(g_mime_multipart_get_part(multipart, i));
+            if (!charset.isEmpty()) return charset;
+        }
+        return {};
+    }
+    GMimeContentType* type = g_mime_object_get_content_type(object);
+    if (!type || g_ascii_strcasecmp(g_mime_content_type_get_media_type(type), "text") != 0) return {};
+    const QByteArray charset = QByteArray(g_mime_content_type_get_parameter(type, "charset")).toLower();
+    if (charset.isEmpty() || charset == "us-ascii" || charset == "utf-8" || charset.startsWith("iso-2022-jp"))
+        return {};
+    return charset;
+}
+
 }  // namespace
 
-QString decodeRawHeaderBytes(const QByteArray& raw) {
+QString MimeMessageReader::decodeHeaderBytes(const QByteArray& raw) const {
     if (looksLikeIso2022Jp(raw)) return decodeIso2022Jp(raw);
     if (isValidUtf8(raw)) return QString::fromUtf8(raw);
+    if (!textCharset_.isEmpty())
+        if (const auto utf8 = convertCharset(raw, textCharset_.constData(), "UTF-8")) return QString::fromUtf8(*utf8);
     return decodeCp932(raw);
 }
 
@@ -66,6 +89,7 @@ MimeMessageReader::MimeMessageReader() {
 
 void MimeMessageReader::clear() {
     message_.reset();
+    textCharset_.clear();
 }
 
 bool MimeMessageReader::loadFile(const QString& path) {
@@ -92,7 +116,9 @@ bool MimeMessageReader::parse(GMimeStream* stream) {
     // mail costs no more memory than its structure.
     g_mime_parser_set_persist_stream(parser.get(), TRUE);
     message_.reset(g_mime_parser_construct_message(parser.get(), japaneseParserOptions()));
-    return message_ != nullptr;
+    if (!message_) return false;
+    textCharset_ = firstTextCharset(g_mime_message_get_mime_part(message_.get()));
+    return true;
 }
 
 int MimeMessageReader::headerCount() const {
@@ -117,12 +143,21 @@ QByteArray MimeMessageReader::rawHeaderValue(const char* name) const {
 }
 
 QString MimeMessageReader::headerValue(const char* name) const {
-    return decodeRawHeaderBytes(rawHeaderValue(name));
+    return decodeHeaderBytes(rawHeaderValue(name));
+}
+
+QByteArray MimeMessageReader::headerTextForGMime(const char* name) const {
+    const QByteArray raw = rawHeaderValue(name);
+    // 8-bit bytes inside encoded words belong to the word's own charset, so
+    // such a value goes to GMime as it stands; otherwise raw bytes become
+    // text first, since GMime leaves raw ISO-2022-JP undecoded.
+    const bool has8Bit = std::any_of(raw.begin(), raw.end(), [](char c) { return c & 0x80; });
+    if (has8Bit && raw.contains("=?")) return raw;
+    return decodeHeaderBytes(raw).toUtf8();
 }
 
 QString MimeMessageReader::decodedHeaderText(const char* name) const {
-    const QByteArray text = headerValue(name).toUtf8();
-    GCharPtr decoded(g_mime_utils_header_decode_text(japaneseParserOptions(), text.constData()));
+    GCharPtr decoded(g_mime_utils_header_decode_text(japaneseParserOptions(), headerTextForGMime(name).constData()));
     return fromUtf8(decoded.get());
 }
 
@@ -135,7 +170,7 @@ QDateTime MimeMessageReader::localDate() const {
 }
 
 std::optional<Mailbox> MimeMessageReader::firstFrom() const {
-    const QByteArray from = headerValue("From").toUtf8();
+    const QByteArray from = headerTextForGMime("From");
     if (from.isEmpty()) return std::nullopt;
     GObjectPtr<InternetAddressList> list(internet_address_list_parse(japaneseParserOptions(), from.constData()));
     InternetAddressMailbox* mailbox = firstMailbox(list.get());

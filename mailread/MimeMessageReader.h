@@ -54,15 +54,19 @@ public:
 
     GMimeMessage* message() const { return message_.get(); }
 
+    // Raw header bytes as text. Bytes that are neither ISO-2022-JP nor UTF-8
+    // are read in the charset the mail declares for its text, when that
+    // reads them, else as CP932.
+    QString decodeHeaderBytes(const QByteArray& raw) const;
+
 private:
     bool parse(GMimeStream* stream);
     GMimeHeader* header(const char* name) const;
+    QByteArray headerTextForGMime(const char* name) const;
     QString decodedHeaderText(const char* name) const;
 
     GObjectPtr<GMimeMessage> message_;
+    QByteArray textCharset_;  // of the first text part, for raw 8-bit headers
 };
-
-// Raw header bytes as text: ISO-2022-JP escapes, then UTF-8, else CP932.
-QString decodeRawHeaderBytes(const QByteArray& raw);
 
 }  // namespace korvessa

@@ -79,11 +79,10 @@ QString MonthStrToNum(const QString& token) {
     return QStringLiteral("0");
 }
 
-QString receiveNameFromTo(const QByteArray& rawTo) {
-    const qsizetype lt = rawTo.indexOf('<');
+QString receiveNameFromTo(const QString& to) {
+    const qsizetype lt = to.indexOf(u'<');
     if (lt < 0) return {};
-    const QByteArray before = rawTo.left(lt).trimmed();
-    const QString text = decodeRawHeaderBytes(before);
+    const QString text = to.left(lt).trimmed();
     QString name;
     if (text.contains(QStringLiteral("=?UTF-8?"), Qt::CaseInsensitive))
         name = QString::fromUtf8(base64OfEncodedWord(text, 10));
@@ -128,9 +127,9 @@ BibliographicRecord readRecordFields(const MimeMessageReader& reader, const QStr
     r.Account_Key = reader.headerValue("X-Account-Key");
     r.Sender_Name = senderName(reader);
     if (const auto from = reader.firstFrom()) r.Sender_Address = from->address;
-    const QByteArray rawTo = reader.rawHeaderValue("To");
-    r.Recieve_Name = receiveNameFromTo(rawTo);
-    r.Recieve_Address = receiveAddressFromTo(decodeRawHeaderBytes(rawTo));
+    const QString to = reader.headerValue("To");
+    r.Recieve_Name = receiveNameFromTo(to);
+    r.Recieve_Address = receiveAddressFromTo(to);
     r.Recieve_Name = nameFromMailAccounts(r.Recieve_Name, r.Recieve_Address, mailAccounts);
     r.Message_Subject = reader.subject();
     return r;

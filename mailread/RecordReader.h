@@ -23,8 +23,9 @@ QDateTime parseMessageDate(const QString& text);
 // "01" .. "12" for the first English month abbreviation the token contains, else "0".
 QString MonthStrToNum(const QString& token);
 
-// The pieces of the record taken from the raw To header.
-QString receiveNameFromTo(const QByteArray& rawTo);
+// The pieces of the record taken from the To header as it stands (no
+// RFC 2047 decoding).
+QString receiveNameFromTo(const QString& to);
 QString receiveAddressFromTo(const QString& to);
 // The MailAccount fallback for the recipient's display name.
 QString nameFromMailAccounts(const QString& receiveName, const QString& receiveAddress,

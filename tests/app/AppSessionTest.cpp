@@ -3,6 +3,7 @@
 #include "app/IniFile.h"
 #include "app/SideFiles.h"
 #include "app/TextCodec.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -3,6 +3,8 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QTemporaryDir>
+#include "tests/support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace korvessa;

@@ -1,6 +1,8 @@
 #include "app/IniFile.h"
 #include "app/Settings.h"
 
+#include "tests/support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace korvessa;

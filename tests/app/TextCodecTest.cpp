@@ -1,5 +1,7 @@
 #include "app/TextCodec.h"
 
+#include "tests/support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace korvessa;

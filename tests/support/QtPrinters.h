@@ -1,0 +1,12 @@
+#pragma once
+// Readable test failure output for Qt values.
+#include <QByteArray>
+#include <QString>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& b, std::ostream* os) {
+    *os << '"' << b.toPercentEncoding(" /:@<>=.,;\"'[]{}()*\\-_?!").toStdString() << '"';
+}
