@@ -1,0 +1,28 @@
+#pragma once
+// Making a new, empty archive file with the program's data definition.
+#include "app/AppFolders.h"
+#include "archive/ConnectionTarget.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace korvessa {
+struct Settings;
+
+// The text of schema/archive.sql, compiled in.
+const char* archiveSchemaText();
+// Its statements in order, comments removed.
+QStringList archiveSchemaStatements();
+
+// Creates the database file (UTF8, 8192-byte pages) and runs the data
+// definition in it. On failure the half-made file is dropped again and
+// `error` holds the engine's text. Fails when the file already exists.
+bool createArchive(const ConnectionTarget& target, QString* error);
+
+// A machine whose settings name no archive uses the embedded default in the
+// data folder: fills in `Ldb_Path1` and creates the file when it is missing.
+// Settings that name an archive, or a server without a path, are left as they are. False (with `error`)
+// only when the default file was needed and could not be created.
+bool useDefaultArchiveWhenUnset(Settings& settings, const AppFolders& folders, QString* error);
+
+}  // namespace korvessa

@@ -1,0 +1,121 @@
+#include "archive/ArchiveTable.h"
+
+#include "archive/TDm_Ldb.h"
+#include "mailread/RecordReader.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace korvessa {
+namespace {
+
+constexpr int kDateColumn = 1;
+constexpr int kBodyColumn = 9;
+
+// The select list: the view's columns, the body cut to its start.
+QString selectList() {
+    QStringList columns = mailViewFields();
+    columns[kBodyColumn] = QStringLiteral("cast(substring(MAILBODY from 1 for %1) as varchar(%1)) as MAILBODY")
+                               .arg(kBodyHeadLength);
+    return columns.join(u',');
+}
+
+struct Order {
+    int column;
+    bool descending;
+};
+
+std::optional<Order> parseOrder(const QString& expression) {
+    const qsizetype colon = expression.lastIndexOf(u':');
+    const QString field = expression.left(colon).trimmed().toUpper();
+    const QString direction = expression.mid(colon + 1).trimmed().toUpper();
+    const qsizetype column = mailViewFields().indexOf(field);
+    if (colon < 0 || column < 0 || (direction != u"D" && direction != u"A")) return std::nullopt;
+    return Order{static_cast<int>(column), direction == u"D"};
+}
+
+}  // namespace
+
+const QStringList& mailViewFields() {
+    static const QStringList fields{
+        QStringLiteral("MESSAGE_ID"),      QStringLiteral("MESSAGE_DATE"),    QStringLiteral("ACCOUNT_KEY"),
+        QStringLiteral("SENDER_NAME"),     QStringLiteral("SENDER_ADDRESS"),  QStringLiteral("RECIEVE_NAME"),
+        QStringLiteral("RECIEVE_ADDRESS"), QStringLiteral("MESSAGE_SUBJECT"), QStringLiteral("MESSAGE_FILENAME"),
+        QStringLiteral("MAILBODY")};
+    return fields;
+}
+
+QVariant ArchiveListModel::data(const QModelIndex& index, int role) const {
+    const QVariant value = QSqlQueryModel::data(index, role);
+    if (role != Qt::DisplayRole || value.isNull()) return value;
+    if (index.column() == kDateColumn) return formatMessageDate(value.toDateTime());
+    if (index.column() == kBodyColumn) return value.toString().simplified();
+    return value;
+}
+
+ArchiveTable::ArchiveTable(TDm_Ldb& dataModule) : dataModule_(dataModule) {}
+
+QString ArchiveTable::selectText() const {
+    const Order order = *parseOrder(indexFieldNames_);
+    QString text = QStringLiteral("select ") + selectList() + QStringLiteral(" from MAIL_VIEW");
+    if (!filter_.isEmpty()) text += QStringLiteral(" where ") + filter_;
+    // The body is ordered by its start: the select list's tenth column.
+    const QString key = order.column == kBodyColumn ? QStringLiteral("10") : mailViewFields()[order.column];
+    return text + QStringLiteral(" order by ") + key + (order.descending ? QStringLiteral(" desc") : QString());
+}
+
+bool ArchiveTable::open() {
+    if (!dataModule_.connect()) {
+        lastError_ = dataModule_.lastError();
+        return false;
+    }
+    QSqlQuery query(dataModule_.FD_Message());
+    query.prepare(selectText());
+    for (const QVariant& value : filterValues_) query.addBindValue(value);
+    if (!query.exec()) {
+        lastError_ = query.lastError().text();
+        model_.clear();
+        active_ = false;
+        return false;
+    }
+    model_.setQuery(std::move(query));
+    active_ = true;
+    return true;
+}
+
+void ArchiveTable::close() {
+    model_.clear();
+    active_ = false;
+}
+
+bool ArchiveTable::setIndexFieldNames(const QString& expression, QString* error) {
+    if (!parseOrder(expression)) {
+        *error = QStringLiteral("Field '%1' not found").arg(expression.left(expression.lastIndexOf(u':')));
+        return false;
+    }
+    indexFieldNames_ = expression;
+    if (active_ && !open()) {
+        *error = lastError_;
+        return false;
+    }
+    return true;
+}
+
+void ArchiveTable::setFilter(const QString& condition, const QVariantList& values) {
+    filter_ = condition;
+    filterValues_ = values;
+}
+
+std::optional<ArchiveKey> ArchiveTable::keyAt(int row) const {
+    if (!active_ || row < 0 || row >= model_.rowCount()) return std::nullopt;
+    const QSqlRecord record = model_.record(row);
+    return ArchiveKey{record.value(0).toString(), record.value(kDateColumn).toDateTime()};
+}
+
+QVariant ArchiveTable::fieldAt(int row, const QString& field) const {
+    if (!active_ || row < 0 || row >= model_.rowCount()) return {};
+    return model_.record(row).value(field.toUpper());
+}
+
+}  // namespace korvessa

@@ -1,0 +1,204 @@
+#include "archive/DBUpdate.h"
+
+#include "app/UserDialogs.h"
+#include "archive/ArchiveMessages.h"
+#include "archive/NamedStatement.h"
+#include "mailread/RecordReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace korvessa {
+namespace {
+
+const QString kIndexInsert = QStringLiteral(
+    "insert into Message_IdxTbl (Message_ID,Message_Date,Account_Key,Sender_Name,Sender_Address,Recieve_Name,"
+    "Recieve_Address,Message_Subject,Message_dtype,Message_ftype,MailBody) values (:Message_ID,:Message_Date,"
+    ":Account_Key,:Sender_Name,:Sender_Address,:Recieve_Name,:Recieve_Address,:Message_Subject,:Message_dtype,"
+    ":Message_ftype,:MailBody)");
+const QString kIndexUpdate = QStringLiteral(
+    "update Message_IdxTbl set Account_Key = :Account_Key,Sender_Name  = :Sender_Name,Sender_Address = "
+    ":Sender_Address,Recieve_Name = :Recieve_Name, Recieve_Address  = :Recieve_Address,Message_Subject = "
+    ":Message_Subject,Message_dtype = :Message_dtype, Message_ftype = :Message_ftype, MailBody  = :MailBody "
+    "where Message_ID = :old_Message_ID and Message_Date = :old_Message_Date");
+const QString kRawInsert = QStringLiteral(
+    "insert into Message_DatTBL (Message_ID,Message_Date,Message_FileName,Message_FileExt,MailDat) values "
+    "(:Message_ID,:Message_Date,:Message_FileName,:Message_FileExt,:MailDat) ");
+const QString kRawUpdate = QStringLiteral(
+    "update Message_DatTBL set Message_FileName = :Message_FileName,Message_FileExt = :Message_FileExt,MailDat = "
+    ":MailDat where Message_ID = :old_Message_ID and Message_Date = :old_Message_Date");
+
+const QString kSavepoint = QStringLiteral("KORVESSA_MESSAGE");
+
+QString fileTypeOf(const QString& extension) {
+    if (extension.compare(QStringLiteral(".eml"), Qt::CaseInsensitive) == 0) return QStringLiteral("1");
+    if (extension.compare(QStringLiteral(".msg"), Qt::CaseInsensitive) == 0) return QStringLiteral("2");
+    return QStringLiteral("0");
+}
+
+QString extensionOf(const QString& fileName) {
+    const QString suffix = QFileInfo(fileName).suffix();
+    return suffix.isEmpty() ? QString() : u'.' + suffix;
+}
+
+struct Write {
+    bool ok;
+    bool updated;
+    QString engineText;
+};
+
+// An insert, and when it fails the update of the row with the same key. An
+// update that finds no row has stored nothing, so it counts as a failure
+// with the insert's reason.
+Write insertOrUpdate(const QSqlDatabase& db, const QString& insert, const QString& update,
+                     QVariantMap values) {
+    NamedStatement inserting(db, insert);
+    if (inserting.exec(values)) return {true, false, {}};
+    const QString insertError = inserting.engineErrorText();
+    values.insert(QStringLiteral("old_Message_ID"), values.value(QStringLiteral("Message_ID")));
+    values.insert(QStringLiteral("old_Message_Date"), values.value(QStringLiteral("Message_Date")));
+    NamedStatement updating(db, update);
+    if (!updating.exec(values)) return {false, true, updating.engineErrorText()};
+    if (updating.rowsAffected() < 1) return {false, true, insertError};
+    return {true, true, {}};
+}
+
+}  // namespace
+
+QString rawFileForRegistration(const QString& awk_MessageFile, const QString& MessageFile) {
+    return !awk_MessageFile.isEmpty() && QFileInfo::exists(awk_MessageFile) ? awk_MessageFile : MessageFile;
+}
+
+RegistrationResult MessageRegistrar::registerMessage(const RegistrationInput& input) {
+    const BibliographicRecord& r = input.record;
+    const QDateTime date = parseMessageDate(r.Message_Date);
+    if (!date.isValid())
+        return {RegistrationOutcome::InputUnreadable, QStringLiteral("'%1' is not a valid date and time").arg(r.Message_Date)};
+    // The file is read before anything is written, so that a file that
+    // vanished leaves the archive untouched.
+    QFile raw(input.rawFile);
+    if (!raw.open(QIODevice::ReadOnly))
+        return {RegistrationOutcome::InputUnreadable,
+                QStringLiteral("Cannot open file \"%1\". %2").arg(input.rawFile, raw.errorString())};
+    const QByteArray bytes = raw.readAll();
+    if (raw.error() != QFileDevice::NoError)
+        return {RegistrationOutcome::InputUnreadable,
+                QStringLiteral("Cannot read file \"%1\". %2").arg(input.rawFile, raw.errorString())};
+
+    const QString fileName = QFileInfo(input.rawFile).fileName().trimmed();
+    const QString extension = extensionOf(fileName).trimmed();
+    QVariantMap values{
+        {QStringLiteral("Message_ID"), r.Message_ID},
+        {QStringLiteral("Message_Date"), date},
+        {QStringLiteral("Account_Key"), r.Account_Key},
+        {QStringLiteral("Sender_Name"), r.Sender_Name},
+        {QStringLiteral("Sender_Address"), r.Sender_Address},
+        {QStringLiteral("Recieve_Name"), r.Recieve_Name},
+        {QStringLiteral("Recieve_Address"), r.Recieve_Address},
+        {QStringLiteral("Message_Subject"), r.Message_Subject},
+        {QStringLiteral("Message_dtype"), QString::number(static_cast<int>(r.mDatType)).left(1)},
+        {QStringLiteral("Message_ftype"), fileTypeOf(extension)},
+        {QStringLiteral("MailBody"), r.MailBody},
+        {QStringLiteral("Message_FileName"), fileName},
+        {QStringLiteral("Message_FileExt"), extension},
+        {QStringLiteral("MailDat"), bytes},
+    };
+
+    QString error;
+    if (!beginUnit(&error)) return {RegistrationOutcome::DatabaseFailed, archivetext::IndexRowFailed + error};
+    const Write index = insertOrUpdate(db_, kIndexInsert, kIndexUpdate, values);
+    if (!index.ok) {
+        abandonUnit();
+        return {RegistrationOutcome::DatabaseFailed, archivetext::IndexRowFailed + index.engineText};
+    }
+    const Write rawRow = insertOrUpdate(db_, kRawInsert, kRawUpdate, values);
+    if (!rawRow.ok) {
+        abandonUnit();
+        return {RegistrationOutcome::DatabaseFailed, archivetext::RawRowFailed};
+    }
+    if (!endUnit(&error)) return {RegistrationOutcome::DatabaseFailed, archivetext::IndexRowFailed + error};
+    return {index.updated ? RegistrationOutcome::Updated : RegistrationOutcome::Stored, {}};
+}
+
+bool MessageRegistrar::beginBatch(QString* error) {
+    QSqlDatabase db = db_;
+    if (!db.transaction()) {
+        *error = db.lastError().databaseText();
+        return false;
+    }
+    inBatch_ = true;
+    return true;
+}
+
+bool MessageRegistrar::commitBatch(QString* error) {
+    inBatch_ = false;
+    QSqlDatabase db = db_;
+    if (db.commit()) return true;
+    *error = db.lastError().databaseText();
+    db.rollback();
+    return false;
+}
+
+void MessageRegistrar::rollbackBatch() {
+    inBatch_ = false;
+    QSqlDatabase db = db_;
+    db.rollback();
+}
+
+bool MessageRegistrar::beginUnit(QString* error) {
+    if (inBatch_) {
+        QSqlQuery savepoint(db_);
+        if (savepoint.exec(QStringLiteral("savepoint ") + kSavepoint)) return true;
+        *error = savepoint.lastError().databaseText();
+        return false;
+    }
+    QSqlDatabase db = db_;
+    if (db.transaction()) return true;
+    *error = db.lastError().databaseText();
+    return false;
+}
+
+bool MessageRegistrar::endUnit(QString* error) {
+    if (inBatch_) {
+        QSqlQuery release(db_);
+        if (release.exec(QStringLiteral("release savepoint ") + kSavepoint + QStringLiteral(" only"))) return true;
+        *error = release.lastError().databaseText();
+        abandonUnit();
+        return false;
+    }
+    QSqlDatabase db = db_;
+    if (db.commit()) return true;
+    *error = db.lastError().databaseText();
+    db.rollback();
+    return false;
+}
+
+void MessageRegistrar::abandonUnit() {
+    if (inBatch_) {
+        QSqlQuery undo(db_);
+        undo.exec(QStringLiteral("rollback to savepoint ") + kSavepoint);
+        return;
+    }
+    QSqlDatabase db = db_;
+    db.rollback();
+}
+
+void DBUpdateExecute(const QSqlDatabase& db, const RegistrationInput& input, UserDialogs& dialogs,
+                     bool& DBUpdateEnabled) {
+    dialogs.setStatusText(archivetext::Registering);
+    DBUpdateEnabled = false;
+    const RegistrationResult result = MessageRegistrar(db).registerMessage(input);
+    if (!result.failed()) {
+        dialogs.setStatusText(archivetext::Registered);
+        return;
+    }
+    dialogs.showMessage(result.message);
+    if (result.outcome == RegistrationOutcome::DatabaseFailed) {
+        DBUpdateEnabled = true;
+        dialogs.setStatusText(QString());
+    }
+}
+
+}  // namespace korvessa

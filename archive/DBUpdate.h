@@ -1,0 +1,70 @@
+#pragma once
+// Registration: the message just read goes into the archive as one index row
+// and one raw-file row, or, when its key is stored already, overwrites both.
+// The two rows are written as one unit: a message is stored whole or not at
+// all.
+#include "mailread/BibliographicRecord.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace korvessa {
+class UserDialogs;
+
+struct RegistrationInput {
+    // The eight texts as the fields show them (the user may have edited
+    // them), with the body text and the kind of body shown.
+    BibliographicRecord record;
+    // The mail file read last; its name, extension and bytes are stored.
+    QString rawFile;
+};
+
+// The working copy `awk_MessageFile` when it exists, else the file opened
+// from disk, `MessageFile`.
+QString rawFileForRegistration(const QString& awk_MessageFile, const QString& MessageFile);
+
+enum class RegistrationOutcome {
+    Stored,
+    Updated,
+    InputUnreadable,  // the date text or the mail file: a retry fails alike
+    DatabaseFailed,   // nothing written; a retry may succeed
+};
+
+struct RegistrationResult {
+    RegistrationOutcome outcome = RegistrationOutcome::DatabaseFailed;
+    QString message;  // for a failure: what the user is told
+    bool failed() const {
+        return outcome == RegistrationOutcome::InputUnreadable || outcome == RegistrationOutcome::DatabaseFailed;
+    }
+};
+
+// The statement object `FDQry` of the data module, used for registration.
+class MessageRegistrar {
+public:
+    explicit MessageRegistrar(QSqlDatabase db) : db_(std::move(db)) {}
+
+    RegistrationResult registerMessage(const RegistrationInput& input);
+
+    // Between these, messages share one transaction, each message still
+    // whole or not at all: a bulk import commits in batches.
+    bool beginBatch(QString* error);
+    bool commitBatch(QString* error);
+    void rollbackBatch();
+    bool inBatch() const { return inBatch_; }
+
+private:
+    bool beginUnit(QString* error);
+    bool endUnit(QString* error);
+    void abandonUnit();
+
+    QSqlDatabase db_;
+    bool inBatch_ = false;
+};
+
+// The command DBUpdate ("DB更新"). `DBUpdateEnabled` is the command's enabled
+// state: off while it runs and after success, on again after a failure that
+// a retry may mend.
+void DBUpdateExecute(const QSqlDatabase& db, const RegistrationInput& input, UserDialogs& dialogs,
+                     bool& DBUpdateEnabled);
+
+}  // namespace korvessa

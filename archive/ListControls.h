@@ -1,0 +1,51 @@
+#pragma once
+// The archive list's own rules, apart from any window: the title-click sort
+// toggle, the font size steps and where the list window sits.
+#include <QString>
+
+namespace korvessa {
+class ArchiveTable;
+
+// `srtcnum`: one counter for all columns; its parity alone picks the
+// direction of the next click, even for descending.
+class ListSortToggle {
+public:
+    // Orders the table by `fieldName` and counts the click. When the table
+    // refuses the order, `error` says why and the counter stays.
+    bool DBGrid1TitleClick(ArchiveTable& table, const QString& fieldName, QString* error);
+    int srtcnum() const { return srtcnum_; }
+
+private:
+    int srtcnum_ = 0;
+};
+
+// S1Click and S2Click: a tenth down above 10 points, one point below; a
+// tenth up from 10 points, one point below. No floor, no ceiling.
+int smallerListFontSize(int size);
+int largerListFontSize(int size);
+
+// Where the list window is: docked as the last page ("DB List View"),
+// floating beside the main window, or hidden.
+class ListDocking {
+public:
+    int StartDocNum = 0;    // 0 docked in a page, 1 or more floating
+    int LstWidth = 640;     // the floating size, kept in the settings
+    int LstHeight = 240;
+    bool ListUndocked = false;  // MainWindowMode bit 0x0100
+
+    enum class Container { Page, ToolbarStrip, Other };
+    enum class AfterDock { Stay, RequestClose };
+
+    // The page with the list was dragged out of the page area.
+    void PageControl1UnDock(bool listPageActive, bool archiveOpen);
+    // A drag ended; `container` is where the window now sits (Other when it
+    // floats). `width`/`height` are its size, set from the remembered size
+    // when it docked. Returns whether the window must ask to close.
+    AfterDock FormEndDock(Container container, int& width, int& height);
+    void FormResize(int width, int height);
+    // True when a close request must re-dock the window as the "DB List
+    // View" page instead of hiding it.
+    bool FormCloseQuery();
+};
+
+}  // namespace korvessa
