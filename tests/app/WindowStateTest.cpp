@@ -6,7 +6,6 @@
 #include "app/SideFiles.h"
 #include "app/Themes.h"
 #include "app/WindowSizing.h"
-#include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QTemporaryDir>
