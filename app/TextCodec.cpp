@@ -3,7 +3,8 @@
 #include <QStringDecoder>
 #include <cerrno>
 #include <iconv.h>
-#include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace korvessa {
 namespace {
@@ -11,26 +12,36 @@ namespace {
 constexpr char kEsc = 0x1b;
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
-struct IconvCloser {
-    void operator()(iconv_t* cd) const {
-        iconv_close(*cd);
-        delete cd;
+// Opening a converter loads its gconv module, which costs far more than a
+// header's conversion; each thread keeps the converters it has opened.
+class IconvCache {
+public:
+    ~IconvCache() {
+        for (auto& [key, cd] : converters_) iconv_close(cd);
     }
-};
-using IconvHandle = std::unique_ptr<iconv_t, IconvCloser>;
+    iconv_t get(const char* from, const char* to) {
+        const std::string key = std::string(from) + '\n' + to;
+        auto it = converters_.find(key);
+        if (it == converters_.end()) {
+            iconv_t cd = iconv_open(to, from);
+            if (cd == reinterpret_cast<iconv_t>(-1)) return cd;
+            it = converters_.emplace(key, cd).first;
+        }
+        iconv(it->second, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+        return it->second;
+    }
 
-IconvHandle openIconv(const char* from, const char* to) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
-    return IconvHandle(new iconv_t(cd));
-}
+private:
+    std::unordered_map<std::string, iconv_t> converters_;
+};
 
 // Converts as much as possible; on an invalid sequence either stops (strict)
 // or skips one byte and writes `replacement`.
 std::optional<QByteArray> runIconv(const QByteArray& bytes, const char* from, const char* to,
                                    const QByteArray* replacement) {
-    IconvHandle cd = openIconv(from, to);
-    if (!cd) return std::nullopt;
+    thread_local IconvCache cache;
+    iconv_t cd = cache.get(from, to);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
     QByteArray out;
     out.reserve(bytes.size() * 2 + 16);
     char* in = const_cast<char*>(bytes.constData());
@@ -39,7 +50,7 @@ std::optional<QByteArray> runIconv(const QByteArray& bytes, const char* from, co
     while (true) {
         char* outPtr = buffer;
         size_t outLeft = sizeof buffer;
-        const size_t rc = iconv(*cd, inLeft ? &in : nullptr, &inLeft, &outPtr, &outLeft);
+        const size_t rc = iconv(cd, inLeft ? &in : nullptr, &inLeft, &outPtr, &outLeft);
         out.append(buffer, static_cast<qsizetype>(sizeof buffer - outLeft));
         if (rc != static_cast<size_t>(-1)) {
             if (inLeft == 0) break;
@@ -52,12 +63,12 @@ std::optional<QByteArray> runIconv(const QByteArray& bytes, const char* from, co
         if (inLeft == 0) break;
         ++in;
         --inLeft;
-        iconv(*cd, nullptr, nullptr, nullptr, nullptr);
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     // Flush any shift state back to the initial one.
     char* outPtr = buffer;
     size_t outLeft = sizeof buffer;
-    iconv(*cd, nullptr, nullptr, &outPtr, &outLeft);
+    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
     out.append(buffer, static_cast<qsizetype>(sizeof buffer - outLeft));
     return out;
 }
