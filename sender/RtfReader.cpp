@@ -83,6 +83,8 @@ public:
 
 private:
     GroupState& state() { return stack_.back(); }
+    // Inside groups past the depth limit nothing is read.
+    Destination destination() const { return overflow_ > 0 ? Destination::Skip : stack_.back().destination; }
 
     void step() {
         const char c = in_[pos_++];
@@ -124,7 +126,7 @@ private:
             --overflow_;
             return;
         }
-        if (state().destination == Destination::FontTable) finishFontEntry();
+        if (destination() == Destination::FontTable) finishFontEntry();
         if (stack_.size() <= 1) return;  // a stray brace
         stack_.pop_back();
         // The document ends with its outermost group; trailing bytes are not text.
@@ -203,7 +205,11 @@ private:
         }
         if (consumeFallback()) return;
         flushText();
-        switch (state().destination) {
+        if (word == "uc") {
+            state().unicodeSkip = std::clamp(parameter, 0, 16);
+            return;
+        }
+        switch (destination()) {
         case Destination::Skip:
             return;
         case Destination::FontTable:
@@ -231,8 +237,6 @@ private:
         } else if (word == "u") {
             addCharacter(static_cast<char16_t>(parameter < 0 ? parameter + 65536 : parameter));
             skipFallback_ = s.unicodeSkip;
-        } else if (word == "uc") {
-            s.unicodeSkip = std::clamp(parameter, 0, 16);
         } else if (isParagraphEnd(word)) {
             endParagraph();
         } else if (const char16_t special = specialCharacter(word)) {
@@ -305,7 +309,7 @@ private:
     }
 
     void addByte(char byte) {
-        switch (state().destination) {
+        switch (destination()) {
         case Destination::Text: {
             const int codePage = textCodePage();
             if (!pending_.isEmpty() && codePage != pendingCodePage_) flushText();
@@ -326,13 +330,13 @@ private:
     }
 
     void addCharacter(char16_t c) {
-        if (state().destination != Destination::Text) return;
+        if (destination() != Destination::Text) return;
         flushText();
         appendText(QString(QChar(c)));
     }
 
     void endParagraph() {
-        if (state().destination != Destination::Text) return;
+        if (destination() != Destination::Text) return;
         flushText();
         text_.startParagraph();
         endedByParagraphMark_ = true;
