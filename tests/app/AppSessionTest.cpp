@@ -140,3 +140,19 @@ TEST(FormTitle, WrittenWithMarkAndReadTrimmed) {
     EXPECT_EQ(readFormTitle(folder), QStringLiteral("Korvessa管理"));
     EXPECT_EQ(readFormTitle(folder + "missing/"), QString());
 }
+
+TEST(SideFiles, KeywordFilesReadInWhateverEncodingTheyWereWritten) {
+    QTemporaryDir dir;
+    const QStringList keywords = {QStringLiteral("請求書"), QStringLiteral("見積 依頼"), QString(), "ABC"};
+    const QString text = joinLines(keywords);
+    QByteArray utf16("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    for (const QByteArray& bytes : {encodeCp932(text), text.toUtf8(), utf8WithBom(text), utf16}) {
+        writeAll(dir.filePath("k.txt"), bytes);
+        EXPECT_EQ(readDetectedLines(dir.filePath("k.txt")), keywords);
+    }
+    EXPECT_FALSE(readDetectedLines(dir.filePath("missing.txt")).has_value());
+    // Written back as UTF-8, so that older CP932 files and new ones both read.
+    ASSERT_TRUE(writeUtf8Lines(dir.filePath("k.txt"), keywords));
+    EXPECT_EQ(readAll(dir.filePath("k.txt")), utf8WithBom(text));
+}
