@@ -65,21 +65,27 @@ QString ArchiveTable::selectText() const {
     return text + QStringLiteral(" order by ") + key + (order.descending ? QStringLiteral(" desc") : QString());
 }
 
-bool ArchiveTable::open() {
+std::optional<QSqlQuery> ArchiveTable::selectRows(bool forwardOnly, QString* error) const {
+    QSqlQuery query(dataModule_.FD_Message());
+    query.setForwardOnly(forwardOnly);
+    query.prepare(selectText());
+    for (const QVariant& value : filterValues_) query.addBindValue(value);
+    if (query.exec()) return query;
+    *error = query.lastError().text();
+    return std::nullopt;
+}
+
+bool ArchiveTable::tryOpen() {
+    model_.clear();
+    active_ = false;
     if (!dataModule_.connect()) {
         lastError_ = dataModule_.lastError();
         return false;
     }
-    QSqlQuery query(dataModule_.FD_Message());
-    query.prepare(selectText());
-    for (const QVariant& value : filterValues_) query.addBindValue(value);
-    if (!query.exec()) {
-        lastError_ = query.lastError().text();
-        model_.clear();
-        active_ = false;
-        return false;
-    }
-    model_.setQuery(std::move(query));
+    // The grid moves back and forth over the rows it has fetched.
+    std::optional<QSqlQuery> query = selectRows(false, &lastError_);
+    if (!query) return false;
+    model_.setQuery(std::move(*query));
     active_ = true;
     return true;
 }
@@ -95,7 +101,7 @@ bool ArchiveTable::setIndexFieldNames(const QString& expression, QString* error)
         return false;
     }
     indexFieldNames_ = expression;
-    if (active_ && !open()) {
+    if (active_ && !tryOpen()) {
         *error = lastError_;
         return false;
     }

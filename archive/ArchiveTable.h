@@ -3,8 +3,10 @@
 // under the search filter. Rows are fetched a batch at a time as the grid
 // scrolls; the body column carries only the start of each body, so that a
 // large archive opens at once.
+#include "app/ArchiveListPort.h"
 #include "archive/ArchiveKey.h"
 
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QString>
 #include <QStringList>
@@ -26,15 +28,22 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 };
 
-class ArchiveTable {
+// `FDTbl1`: the list's rows, open exactly while the archive list is.
+class ArchiveTable : public ArchiveListPort {
 public:
     explicit ArchiveTable(TDm_Ldb& dataModule);
 
     // Opens the connection first when it is closed. False, with `lastError`,
     // when the rows cannot be read.
-    bool open();
-    void close();
+    bool tryOpen();
     bool isActive() const { return active_; }
+
+    bool isOpen() const override { return active_; }
+    void open() override { tryOpen(); }
+    void close() override;
+    bool hasRows() const override { return model_.rowCount() > 0; }
+    bool isFiltered() const override { return !filter_.isEmpty(); }
+    void removeFilter() override { setFilter({}, {}); }
     QString lastError() const { return lastError_; }
 
     // The order as field name plus ":D" or ":A"; "MESSAGE_DATE:D" at first.
@@ -48,8 +57,9 @@ public:
     void setFilter(const QString& condition, const QVariantList& values);
 
     ArchiveListModel& model() { return model_; }
-    // True when the open view holds at least one row.
-    bool hasRows() const { return model_.rowCount() > 0; }
+    // The rows as the list shows them. `forwardOnly` for reading them once
+    // from first to last.
+    std::optional<QSqlQuery> selectRows(bool forwardOnly, QString* error) const;
     std::optional<ArchiveKey> keyAt(int row) const;
     QVariant fieldAt(int row, const QString& field) const;
 

@@ -104,7 +104,7 @@ void ExprtMsgFileExecute(const QSqlDatabase& db, const CurrentRow& current, cons
     removeIfExists(fetched->path);
 }
 
-bool DeleteMsgDat(const QSqlDatabase& db, const ArchiveKey& key, QString* error) {
+bool DeleteMsgDat(const QSqlDatabase& db, const ArchiveKey& key, QString* error, int* indexRowsDeleted) {
     QSqlDatabase connection = db;
     if (!connection.transaction()) {
         *error = connection.lastError().databaseText();
@@ -120,6 +120,7 @@ bool DeleteMsgDat(const QSqlDatabase& db, const ArchiveKey& key, QString* error)
             connection.rollback();
             return false;
         }
+        if (indexRowsDeleted && text == kDeleteIndex) *indexRowsDeleted = FDQryDat.rowsAffected();
     }
     if (connection.commit()) return true;
     *error = connection.lastError().databaseText();
@@ -152,7 +153,7 @@ void DelMsgDatExecute(const QSqlDatabase& db, const CurrentRow& current, Archive
     else dialogs.showMessage(error + QStringLiteral("\r\n") + archivetext::DeleteFailed);
     table.close();
     Delay(100);
-    table.open();
+    table.tryOpen();
     state.listCommandsEnabled = table.isActive() && table.hasRows();
 }
 

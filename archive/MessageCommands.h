@@ -49,8 +49,9 @@ void ExprtMsgFileExecute(const QSqlDatabase& db, const CurrentRow& current, cons
                          ParameterTable& parameters, ArchiveCommandState& state, UserDialogs& dialogs);
 
 // Deletes both rows of `key` as one unit. False with the engine's text when
-// the archive refused; then nothing was deleted.
-bool DeleteMsgDat(const QSqlDatabase& db, const ArchiveKey& key, QString* error);
+// the archive refused; then nothing was deleted. `indexRowsDeleted`, when
+// given, receives how many index rows went (0 for a key not stored).
+bool DeleteMsgDat(const QSqlDatabase& db, const ArchiveKey& key, QString* error, int* indexRowsDeleted = nullptr);
 
 void DelMsgDatExecute(const QSqlDatabase& db, const CurrentRow& current, ArchiveCommandState& state,
                       UserDialogs& dialogs);

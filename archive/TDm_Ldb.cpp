@@ -75,7 +75,7 @@ void TDm_Ldb::open(const ConnectionTarget& target) {
     }
     // The title file only mirrors the title; a folder that cannot take it
     // changes nothing for this run.
-    writeFormTitle(folders_.MyAppDataPath, windowTitle_);
+    if (writesTitleFile) writeFormTitle(folders_.MyAppDataPath, windowTitle_);
 }
 
 bool TDm_Ldb::connectAndUpgrade() {

@@ -56,6 +56,9 @@ public:
     // Reads `MON$Database`; replaced by tests that need another format.
     std::function<std::optional<OdsVersion>(const QSqlDatabase&)> readOdsVersion;
     QString upgradeTool;
+    // The window program mirrors its title in "$FormTitle.txt"; the
+    // command-line tool has no window and leaves the file alone.
+    bool writesTitleFile = true;
 
 private:
     bool connectAndUpgrade();
