@@ -1,0 +1,43 @@
+#pragma once
+// Runs the parser into a fresh folder and reports what it left there.
+#include "mailread/tnef/TnefAttachmentParser.h"
+#include "mailread/tnef/TnefError.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace korvessa::test {
+
+struct ParseOutcome {
+    QString error;             // empty when the parse ended normally
+    QStringList written;       // in the order the parser wrote them
+    QStringList folderEntries; // what is in the folder afterwards, sorted
+};
+
+inline ParseOutcome parseInto(QIODevice& source, const QString& folder) {
+    ParseOutcome outcome;
+    try {
+        TTnefAttachmentParser().parse(source, folder + u'/', outcome.written);
+    } catch (const TnefError& error) {
+        outcome.error = error.text();
+    }
+    outcome.folderEntries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                   QDir::Name);
+    return outcome;
+}
+
+inline ParseOutcome parseBytes(const QByteArray& bytes, const QString& folder) {
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return parseInto(buffer, folder);
+}
+
+inline QStringList sorted(QStringList names) {
+    names.sort();
+    return names;
+}
+
+}  // namespace korvessa::test
