@@ -1,0 +1,165 @@
+#include "app/ParameterTable.h"
+#include "app/SideFiles.h"
+#include "app/TextCodec.h"
+#include "archive/ArchiveSearch.h"
+#include "archive/SearchDialogModel.h"
+#include "archive/SearchHistory.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace korvessa;
+using namespace korvessa::test;
+
+namespace {
+
+SearchConditions may1(const QString& subject = {}, const QString& sender = {}, const QStringList& body = {},
+                      KeywordJoin join = KeywordJoin::Or) {
+    return {QDate(2024, 5, 1), QDate(2024, 5, 1), subject, sender, body, join};
+}
+
+TEST(FilterText, PiecesInTheirOrder) {
+    const QString dates = "MESSAGE_DATE >= '2024/05/01' AND MESSAGE_DATE <= '2024/05/01'";
+    const std::vector<std::pair<SearchConditions, QString>> cases = {
+        {may1(), dates},
+        {may1("*請求*"), dates + " AND MESSAGE_SUBJECT LIKE '%請求%'"},
+        {may1("A?C"), dates + " AND MESSAGE_SUBJECT LIKE 'A_C'"},
+        {may1({}, "山田*"), dates + " AND SENDER_NAME LIKE '山田%'"},
+        {may1("*x*", "y"), dates + " AND MESSAGE_SUBJECT LIKE '%x%' AND SENDER_NAME LIKE 'y'"},
+        {may1({}, {}, {"見積", "納期"}), dates + " AND ((MAILBODY LIKE '%見積%') or (MAILBODY LIKE '%納期%'))"},
+        {may1({}, {}, {"見積", "納期"}, KeywordJoin::And),
+         dates + " AND ((MAILBODY LIKE '%見積%') and (MAILBODY LIKE '%納期%'))"},
+        {may1({}, {}, {"見積", "", "納期"}),
+         dates + " AND ((MAILBODY LIKE '%見積%') or (MAILBODY LIKE '%%') or (MAILBODY LIKE '%納期%'))"},
+        {may1({}, {}, {"A B", QStringLiteral("C\u3000D")}),
+         dates + " AND ((MAILBODY LIKE '%A%B%') or (MAILBODY LIKE '%C%D%'))"},
+        {may1({}, {}, {" ", ""}), dates},  // nothing but blanks: no body condition
+    };
+    for (const auto& [conditions, expected] : cases) EXPECT_EQ(filterText(conditions), expected);
+}
+
+TEST(SqlCondition, IncludesTheWholeToDayAndBindsEveryText) {
+    const SqlCondition sql = sqlCondition(may1("*it's 100%*", "o'brien?", {"a_b c", "見積"}, KeywordJoin::And));
+    EXPECT_EQ(sql.where,
+              "MESSAGE_DATE >= ? AND MESSAGE_DATE < ?"
+              " AND UPPER(MESSAGE_SUBJECT) LIKE UPPER(CAST(? AS VARCHAR(8191))) ESCAPE '\\'"
+              " AND UPPER(SENDER_NAME) LIKE UPPER(CAST(? AS VARCHAR(8191))) ESCAPE '\\'"
+              " AND ((UPPER(MAILBODY) LIKE UPPER(CAST(? AS VARCHAR(8191))) ESCAPE '\\')"
+              " AND (UPPER(MAILBODY) LIKE UPPER(CAST(? AS VARCHAR(8191))) ESCAPE '\\'))");
+    EXPECT_FALSE(sql.where.contains("'it"));  // no user text in the statement
+    ASSERT_EQ(sql.values.size(), 6);
+    EXPECT_EQ(sql.values[0].toDateTime(), QDateTime(QDate(2024, 5, 1), QTime(0, 0)));
+    EXPECT_EQ(sql.values[1].toDateTime(), QDateTime(QDate(2024, 5, 2), QTime(0, 0)));
+    EXPECT_EQ(sql.values[2].toString(), "%it's 100\\%%");
+    EXPECT_EQ(sql.values[3].toString(), "o'brien_");
+    EXPECT_EQ(sql.values[4].toString(), "%a\\_b%c%");
+    EXPECT_EQ(sql.values[5].toString(), "%見積%");
+}
+
+TEST(SearchHistory, Upkeep) {
+    SearchHistory h({"c", "b", "a", "B"});
+    h.maintain("a");  // third entry moves to the top, its old copy goes
+    EXPECT_EQ(h.entries(), (QStringList{"a", "c", "b", "B"}));
+    h.maintain("b");  // letter case counts: only the exact copy goes
+    EXPECT_EQ(h.entries(), (QStringList{"b", "a", "c", "B"}));
+
+    SearchHistory full;
+    for (int i = 1; i <= 21; ++i) full.maintain(QString::number(i));
+    EXPECT_EQ(full.entries().size(), 20);
+    EXPECT_EQ(full.entries().first(), "21");
+    EXPECT_EQ(full.entries().last(), "2");
+
+    EXPECT_EQ(h.enter("  請求 書 ", -1), QStringLiteral("請求書"));
+    EXPECT_EQ(h.entries().first(), QStringLiteral("請求書"));
+    EXPECT_EQ(h.enter("   ", 2), QString());  // empty: the picked entry goes
+    EXPECT_EQ(h.entries(), (QStringList{"請求書", "b", "c", "B"}));
+    EXPECT_EQ(h.enter("", 9), QString());     // nothing picked: nothing goes
+    EXPECT_EQ(h.entries().size(), 4);
+}
+
+class SearchDialogModelTest : public ::testing::Test {
+protected:
+    TemporaryHome home;
+    QString data = home.makePerUserFolder();
+    AppFolders folders = AppFolders::resolve(home.programFolder(), "korvessa");
+    ParameterTable parameters;
+    int DSelRGIdx = 0;
+    const QDate today{2024, 3, 31};
+
+    void SetUp() override {
+        for (const QString& key : ParameterTable::keys()) parameters.setValue(key, kDummyData);
+    }
+};
+
+TEST_F(SearchDialogModelTest, OpensWithDefaultsWhenNothingIsRemembered) {
+    SearchDialogModel model(folders, parameters, DSelRGIdx);
+    model.open(today);
+    EXPECT_EQ(model.conditions.fromDate, QDate(2024, 2, 29));  // a month back, clamped
+    EXPECT_EQ(model.conditions.toDate, today);
+    EXPECT_EQ(model.conditions.subject, QString());
+    EXPECT_TRUE(model.subjects.entries().isEmpty());
+    EXPECT_FALSE(model.opensWide());
+}
+
+TEST_F(SearchDialogModelTest, OpensWithRememberedConditionsHistoriesAndKeywords) {
+    parameters.setValue("FromDate", "2023/1/5");
+    parameters.setValue("ToDate", "not a date");
+    parameters.setValue("Subject", "*請求*");
+    DSelRGIdx = 1;
+    writeAll(data + sidefile::SubjectKeywords, encodeCp932(QStringLiteral("請求\r\n見積\r\n")));  // an older file
+    writeAll(data + sidefile::BodyKeywords, utf8WithBom(QStringLiteral("納期\r\n")));
+    SearchDialogModel model(folders, parameters, DSelRGIdx);
+    model.open(today);
+    EXPECT_EQ(model.conditions.fromDate, QDate(2023, 1, 5));
+    EXPECT_EQ(model.conditions.toDate, today);
+    EXPECT_EQ(model.conditions.subject, QStringLiteral("*請求*"));
+    EXPECT_EQ(model.subjects.entries(), (QStringList{"請求", "見積"}));
+    EXPECT_EQ(model.conditions.join, KeywordJoin::And);
+    EXPECT_TRUE(model.opensWide());
+}
+
+TEST_F(SearchDialogModelTest, ReversedDatesAreRefusedAndReset) {
+    SearchDialogModel model(folders, parameters, DSelRGIdx);
+    model.open(today);
+    model.conditions.fromDate = QDate(2024, 6, 1);
+    model.conditions.toDate = QDate(2024, 5, 1);
+    ScriptedDialogs dialogs;
+    EXPECT_FALSE(model.accept(dialogs, today).has_value());
+    EXPECT_EQ(dialogs.messages, QStringList{"日付範囲がとれません\r\n再度設定してください"});
+    EXPECT_EQ(model.conditions.toDate, today);
+    EXPECT_EQ(model.conditions.fromDate, QDate(2024, 2, 29));
+    EXPECT_TRUE(model.accept(dialogs, today).has_value());
+}
+
+TEST_F(SearchDialogModelTest, CancelPutsBackTheOpeningValuesWhichAreThenRemembered) {
+    parameters.setValue("FromDate", "2024/01/01");
+    parameters.setValue("ToDate", "2024/01/31");
+    SearchDialogModel model(folders, parameters, DSelRGIdx);
+    model.open(today);
+    model.conditions.fromDate = QDate(2020, 1, 1);
+    model.conditions.subject = "x";
+    model.cancel();
+    model.close();
+    EXPECT_EQ(parameters.value("FromDate"), "2024/01/01");
+    EXPECT_EQ(parameters.value("ToDate"), "2024/01/31");
+    EXPECT_EQ(parameters.value("Subject"), QString());
+}
+
+TEST_F(SearchDialogModelTest, CloseWritesHistoriesAndRemembersTheJoin) {
+    SearchDialogModel model(folders, parameters, DSelRGIdx);
+    model.open(today);
+    model.subjects.maintain(QStringLiteral("請求"));
+    model.senders.maintain(QStringLiteral("山田"));
+    model.conditions.bodyLines = {QStringLiteral("見積"), QString()};
+    model.conditions.join = KeywordJoin::And;
+    model.close();
+    EXPECT_EQ(readAll(data + sidefile::SubjectKeywords), utf8WithBom(QStringLiteral("請求\r\n")));
+    EXPECT_EQ(readAll(data + sidefile::SenderKeywords), utf8WithBom(QStringLiteral("山田\r\n")));
+    EXPECT_EQ(readAll(data + sidefile::BodyKeywords), utf8WithBom(QStringLiteral("見積\r\n\r\n")));
+    EXPECT_EQ(DSelRGIdx, 1);
+    EXPECT_EQ(parameters.value("FromDate"), "2024/02/29");
+}
+
+}  // namespace
