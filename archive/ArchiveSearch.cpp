@@ -1,0 +1,115 @@
+#include "archive/ArchiveSearch.h"
+
+namespace korvessa {
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy/MM/dd");
+constexpr QChar kEscape = u'\\';
+
+bool isBlank(QChar c) {
+    return c == u' ' || c == QChar(0x3000);
+}
+
+// The user's text as a LIKE pattern: "*" and "?" are the only wildcards,
+// every other character (quotes, "%", "_") stands for itself.
+QString likePattern(const QString& boxText) {
+    QString pattern;
+    for (QChar c : boxText) {
+        if (c == u'*') pattern += u'%';
+        else if (c == u'?') pattern += u'_';
+        else {
+            if (c == u'%' || c == u'_' || c == kEscape) pattern += kEscape;
+            pattern += c;
+        }
+    }
+    return pattern;
+}
+
+// A keyword line as a LIKE pattern: blanks separate words that must appear
+// in this order; everything else is literal.
+QString likeTerm(const QString& line) {
+    QString pattern = QStringLiteral("%");
+    for (QChar c : line) {
+        if (isBlank(c)) pattern += u'%';
+        else {
+            if (c == u'%' || c == u'_' || c == kEscape) pattern += kEscape;
+            pattern += c;
+        }
+    }
+    return pattern + u'%';
+}
+
+QString caseFreeLike(const QString& column) {
+    return QStringLiteral("UPPER(%1) LIKE UPPER(CAST(? AS VARCHAR(8191))) ESCAPE '\\'").arg(column);
+}
+
+}  // namespace
+
+bool SearchConditions::hasBodyKeywords() const {
+    for (const QString& line : bodyLines)
+        for (QChar c : line)
+            if (!c.isSpace()) return true;
+    return false;
+}
+
+QString subjectPattern(const QString& boxText) {
+    QString pattern = boxText;
+    pattern.replace(u'*', u'%');
+    pattern.replace(u'?', u'_');
+    return pattern;
+}
+
+QString bodyTerm(const QString& line) {
+    QString term = line;
+    for (QChar& c : term)
+        if (isBlank(c)) c = u'%';
+    return u'%' + term + u'%';
+}
+
+QString filterText(const SearchConditions& c) {
+    QString text = QStringLiteral("MESSAGE_DATE >= '%1' AND MESSAGE_DATE <= '%2'")
+                       .arg(c.fromDate.toString(kDateFormat), c.toDate.toString(kDateFormat));
+    if (!c.subject.isEmpty()) text += QStringLiteral(" AND MESSAGE_SUBJECT LIKE '%1'").arg(subjectPattern(c.subject));
+    if (!c.senderName.isEmpty()) text += QStringLiteral(" AND SENDER_NAME LIKE '%1'").arg(subjectPattern(c.senderName));
+    if (c.hasBodyKeywords()) {
+        QString body;
+        for (int k = 0; k < c.bodyLines.size(); ++k) {
+            const QString term = QStringLiteral("(MAILBODY LIKE '%1')").arg(bodyTerm(c.bodyLines[k]));
+            if (k == 0) body = u'(' + term;
+            else body += (c.join == KeywordJoin::And ? QStringLiteral(" and ") : QStringLiteral(" or ")) + term;
+        }
+        text += QStringLiteral(" AND ") + body + u')';
+    }
+    return text;
+}
+
+SqlCondition sqlCondition(const SearchConditions& c) {
+    SqlCondition sql;
+    // The To day counts whole: the bound is the start of the day after it.
+    sql.where = QStringLiteral("MESSAGE_DATE >= ? AND MESSAGE_DATE < ?");
+    sql.values << QDateTime(c.fromDate, QTime(0, 0)) << QDateTime(c.toDate.addDays(1), QTime(0, 0));
+    if (!c.subject.isEmpty()) {
+        sql.where += QStringLiteral(" AND ") + caseFreeLike(QStringLiteral("MESSAGE_SUBJECT"));
+        sql.values << likePattern(c.subject);
+    }
+    if (!c.senderName.isEmpty()) {
+        sql.where += QStringLiteral(" AND ") + caseFreeLike(QStringLiteral("SENDER_NAME"));
+        sql.values << likePattern(c.senderName);
+    }
+    if (c.hasBodyKeywords()) {
+        QStringList terms;
+        for (const QString& line : c.bodyLines) {
+            terms << u'(' + caseFreeLike(QStringLiteral("MAILBODY")) + u')';
+            sql.values << likeTerm(line);
+        }
+        sql.where += QStringLiteral(" AND (") +
+                     terms.join(c.join == KeywordJoin::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) + u')';
+    }
+    return sql;
+}
+
+QDate defaultFromDate(const QDate& today) {
+    return today.addMonths(-1);
+}
+
+}  // namespace korvessa

@@ -1,0 +1,45 @@
+#pragma once
+// The archive search: the conditions of the search dialog, the filter text
+// they have always been shown as, and the parameterised condition that is
+// actually applied to the list.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace korvessa {
+
+// "キーワード接続関数": how the lines of the body keyword box combine.
+enum class KeywordJoin { Or = 0, And = 1 };
+
+struct SearchConditions {
+    QDate fromDate;
+    QDate toDate;
+    QString subject;        // the box text, with * and ? as wildcards
+    QString senderName;
+    QStringList bodyLines;  // every line of the keyword box, empty ones included
+    KeywordJoin join = KeywordJoin::Or;
+
+    bool hasBodyKeywords() const;
+};
+
+// "*" → "%", then "?" → "_".
+QString subjectPattern(const QString& boxText);
+// Blanks (half- and full-width) → "%", with "%" in front and behind.
+QString bodyTerm(const QString& line);
+// The filter as text, e.g. "MESSAGE_DATE >= '2024/05/01' AND ...".
+QString filterText(const SearchConditions& conditions);
+
+// The condition over MAIL_VIEW's columns with one "?" per bound value. The
+// To day is included whole; every character the user typed is matched as
+// itself except the wildcards; Latin letters match in either case.
+struct SqlCondition {
+    QString where;
+    QVariantList values;
+};
+SqlCondition sqlCondition(const SearchConditions& conditions);
+
+// The dialog's dates when none are stored: one month back to today.
+QDate defaultFromDate(const QDate& today);
+
+}  // namespace korvessa
