@@ -37,7 +37,7 @@ bool TTnefPropertyReader::nextProperty() {
         if (count < 0) throw TnefError(tneftext::kInvalidPropertyCount);
         // Each property takes at least its type and id; a count the attribute
         // cannot hold is refused before it is walked.
-        if (qint64(count) * 4 > FReader.attributeBytesLeft()) throw TnefError(tneftext::kAttributeOverread);
+        FReader.requireRoomFor(count, 4);
         FPropertyCount = count;
     }
     if (FPropertyIndex >= FPropertyCount) {
@@ -85,8 +85,7 @@ void TTnefPropertyReader::readValueCount() {
         return;
     }
     FValueCount = FReader.readInt32();
-    if (FValueCount * leastValueBytes(type) > FReader.attributeBytesLeft())
-        throw TnefError(tneftext::kAttributeOverread);
+    FReader.requireRoomFor(FValueCount, leastValueBytes(type));
     FPropertyValueStart = FReader.rawReadPosition();
 }
 

@@ -36,9 +36,18 @@ qint64 TTnefReader::attributeBytesLeft() const {
     return FAttributeValueStart + FAttributeLength - rawReadPosition();
 }
 
+qint64 TTnefReader::streamBytesLeft() const {
+    return FInputStream.size() - rawReadPosition();
+}
+
 void TTnefReader::requireAvailable(qint64 count) const {
     // A length from the stream is checked before anything is allocated for it.
-    if (count < 0 || count > FInputStream.size() - rawReadPosition()) throw TnefError(tneftext::kStreamEnded);
+    if (count < 0 || count > streamBytesLeft()) throw TnefError(tneftext::kStreamEnded);
+}
+
+void TTnefReader::requireRoomFor(qint64 count, qint64 leastBytes) const {
+    if (count * leastBytes > attributeBytesLeft()) throw TnefError(tneftext::kAttributeOverread);
+    if (count * leastBytes > streamBytesLeft()) throw TnefError(tneftext::kStreamEnded);
 }
 
 void TTnefReader::readExactly(char* data, qint64 count) {

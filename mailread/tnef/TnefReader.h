@@ -45,6 +45,11 @@ public:
     // Bytes of the current attribute's value that lie after the position
     // (negative once more than the value has been read).
     qint64 attributeBytesLeft() const;
+    // Bytes of the stream that lie after the position.
+    qint64 streamBytesLeft() const;
+    // Refuses `count` items of at least `leastBytes` each that the current
+    // attribute, or the stream, cannot hold.
+    void requireRoomFor(qint64 count, qint64 leastBytes) const;
 
     TTnefAttributeLevel attributeLevel() const { return FAttributeLevel; }
     TTnefAttributeTag attributeTag() const { return FAttributeTag; }

@@ -2,6 +2,7 @@
 // Runs the parser into a fresh folder and reports what it left there.
 #include "mailread/tnef/TnefAttachmentParser.h"
 #include "mailread/tnef/TnefError.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QBuffer>
 #include <QDir>

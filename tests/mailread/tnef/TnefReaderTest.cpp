@@ -4,6 +4,7 @@
 #include "mailread/tnef/TnefError.h"
 #include "mailread/tnef/TnefProperty.h"
 #include "mailread/tnef/TnefReader.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/mailread/tnef/TnefStreamBuilder.h"
 
 #include <QBuffer>

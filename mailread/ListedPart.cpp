@@ -1,0 +1,46 @@
+#include "mailread/ListedPart.h"
+
+#include "mailread/GMimeHandles.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+
+namespace korvessa {
+
+QString ReplaceSlash(const QString& name) {
+    QString replaced = name;
+    return replaced.replace(u'/', u'_');
+}
+
+std::optional<MessagePart> findListedPart(const MimeMessageReader& mail, const QString& caption) {
+    for (const MessagePart& part : messageParts(mail)) {
+        if (!part.leaf.isAttachment) continue;
+        if (part.leaf.fileName == caption || ReplaceSlash(part.description + QStringLiteral(".dat")) == caption)
+            return part;
+    }
+    return std::nullopt;
+}
+
+bool SaveListedPart(const MimeMessageReader& mail, const QString& caption, const QString& path, QString& error) {
+    error.clear();
+    const std::optional<MessagePart> part = findListedPart(mail, caption);
+    if (!part || !GMIME_IS_PART(part->object)) return false;
+    GMimeDataWrapper* content = g_mime_part_get_content(GMIME_PART(part->object));
+    GError* openError = nullptr;
+    // Decoded straight into the file: a large attachment never sits whole in memory.
+    GObjectPtr<GMimeStream> file(
+        g_mime_stream_fs_open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644, &openError));
+    if (!file) {
+        error = QString::fromUtf8(openError->message);
+        g_error_free(openError);
+        return false;
+    }
+    const bool written = !content || (g_mime_data_wrapper_write_to_stream(content, file.get()) >= 0 &&
+                                      g_mime_stream_flush(file.get()) == 0);
+    if (!written) error = QString::fromLocal8Bit(strerror(errno));
+    return written;
+}
+
+}  // namespace korvessa

@@ -1,0 +1,24 @@
+#pragma once
+// The MIME part behind an item of the first attachment list, found by the
+// item's caption, and saving its decoded content.
+#include "mailread/MessageParts.h"
+
+#include <QString>
+#include <optional>
+
+namespace korvessa {
+
+// The name with every "/" replaced by "_": an unnamed part is listed under
+// its content description made into a file name this way.
+QString ReplaceSlash(const QString& name);
+
+// The first attachment part whose file name is `caption`, or, failing that
+// for a part, whose ReplaceSlash(description + ".dat") is.
+std::optional<MessagePart> findListedPart(const MimeMessageReader& mail, const QString& caption);
+
+// Saves the decoded content of the part behind `caption` to `path`. False
+// when no part matches (nothing is written) or when writing fails; `error`
+// then holds the system's text of the failure, or stays empty.
+bool SaveListedPart(const MimeMessageReader& mail, const QString& caption, const QString& path, QString& error);
+
+}  // namespace korvessa
