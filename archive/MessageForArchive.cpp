@@ -1,6 +1,5 @@
 #include "archive/MessageForArchive.h"
 
-#include "app/SideFiles.h"
 #include "mailread/MessageParts.h"
 #include "mailread/MessagePresenter.h"
 #include "mailread/RecordReader.h"
@@ -10,11 +9,6 @@ namespace {
 
 bool isType(const QString& contentType, const char* type) {
     return contentType.contains(QLatin1String(type), Qt::CaseInsensitive);
-}
-
-// The body view's text: its lines joined with CR LF.
-QString asBodyView(const QString& text) {
-    return splitLines(text).join(QStringLiteral("\r\n"));
 }
 
 // The body and kind the presentation arrives at: the last plain-text part
@@ -35,14 +29,14 @@ void fillBody(const MimeMessageReader& reader, BibliographicRecord& record) {
         }
     } else {
         record.mDatType = MDatType::PlainText;
-        const QString contentType = reader.headerValue("Content-Type");
+        const QString contentType = singlePartContentType(reader);
         const QString body = singlePartBodyText(reader);
         pgp = containsPgpBlock(headerSectionText(reader)) || containsPgpBlock(body);
         if (pgp || isType(contentType, "text/plain")) record.MailBody = body;
         if (!pgp && isType(contentType, "text/html")) record.mDatType = MDatType::Html;
     }
     if (pgp) record.mDatType = MDatType::Pgp;
-    record.MailBody = asBodyView(record.MailBody);
+    record.MailBody = asBodyLines(record.MailBody);
 }
 
 }  // namespace

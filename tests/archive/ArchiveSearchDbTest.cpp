@@ -1,0 +1,135 @@
+// Searches on a real archive file: exactly the right rows, in the list's order.
+#include "archive/ArchiveSearch.h"
+#include "archive/ArchiveTable.h"
+#include "tests/archive/ArchiveTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace korvessa;
+using namespace korvessa::test;
+
+namespace {
+
+struct Mail {
+    const char* id;
+    const char* date;  // local time in Japan
+    const char* subject;
+    const char* sender;
+    const char* body;
+};
+
+const Mail kMails[] = {
+    {"<m1@x>", "Wed, 01 May 2024 00:00:00 +0900", "請求書のご送付", "山田 太郎", "お世話になります。請求書を送付します。"},
+    {"<m2@x>", "Wed, 01 May 2024 18:30:00 +0900", "Invoice for May", "Smith", "please find the INVOICE attached"},
+    {"<m3@x>", "Thu, 02 May 2024 09:00:00 +0900", "見積のお願い", "佐藤 花子", "見積と納期をご確認ください"},
+    {"<m4@x>", "Fri, 03 May 2024 10:00:00 +0900", "O'Brien: 100% off", "O'Brien", "it's 50_50 now"},
+    {"<m5@x>", "Sat, 04 May 2024 23:59:59 +0900", "納期の件", "山田 次郎", "納期は来週です"},
+    {"<m6@x>", "Tue, 30 Apr 2024 23:59:59 +0900", "請求 4月分", "山田 太郎", "見積 納期"},
+};
+
+class ArchiveSearchDb : public ::testing::Test {
+protected:
+    TestArchive archive;
+
+    void SetUp() override {
+        ASSERT_TRUE(archive.ready()) << archive.creationError().toStdString();
+        MessageRegistrar registrar(archive.db());
+        int n = 0;
+        for (const Mail& m : kMails) {
+            RegistrationInput input = readForRegistration(
+                writeMail(archive.folder(), QStringLiteral("m%1.eml").arg(++n), QString::fromUtf8(m.id),
+                          QString::fromLatin1(m.date), QString::fromUtf8(m.subject), QString::fromUtf8(m.body)));
+            input.record.Sender_Name = QString::fromUtf8(m.sender);  // as the user may edit it
+            ASSERT_FALSE(registrar.registerMessage(input).failed());
+        }
+        ASSERT_TRUE(archive.dataModule().FDTbl1().tryOpen());
+    }
+
+    QStringList search(const SearchConditions& conditions) {
+        ArchiveTable& table = archive.dataModule().FDTbl1();
+        const SqlCondition sql = sqlCondition(conditions);
+        table.setFilter(sql.where, sql.values);
+        QString error;
+        std::optional<QSqlQuery> rows = table.selectRows(true, &error);
+        EXPECT_TRUE(rows.has_value()) << error.toStdString();
+        QStringList ids;
+        while (rows && rows->next()) ids << rows->value(0).toString();
+        return ids;
+    }
+};
+
+SearchConditions days(int from, int to) {
+    SearchConditions c;
+    c.fromDate = QDate(2024, 5, from);
+    c.toDate = QDate(2024, 5, to);
+    return c;
+}
+
+TEST_F(ArchiveSearchDb, DateRangeIncludesTheWholeToDayNewestFirst) {
+    EXPECT_EQ(search(days(1, 1)), (QStringList{"<m2@x>", "<m1@x>"}));
+    EXPECT_EQ(search(days(1, 4)), (QStringList{"<m5@x>", "<m4@x>", "<m3@x>", "<m2@x>", "<m1@x>"}));
+    EXPECT_EQ(search(days(5, 9)), QStringList());
+}
+
+TEST_F(ArchiveSearchDb, SubjectAndSenderPatterns) {
+    SearchConditions c = days(1, 31);
+    c.fromDate = QDate(2024, 4, 1);
+    c.subject = "*請求*";
+    EXPECT_EQ(search(c), (QStringList{"<m1@x>", "<m6@x>"}));
+    c.subject = "請求?4月分";
+    EXPECT_EQ(search(c), QStringList{"<m6@x>"});
+    c.subject = "*invoice*";  // Latin letters in either case
+    EXPECT_EQ(search(c), QStringList{"<m2@x>"});
+    c.subject.clear();
+    c.senderName = "山田*";
+    EXPECT_EQ(search(c), (QStringList{"<m5@x>", "<m1@x>", "<m6@x>"}));
+    c.senderName = "山田 太郎";
+    EXPECT_EQ(search(c), (QStringList{"<m1@x>", "<m6@x>"}));
+}
+
+TEST_F(ArchiveSearchDb, QuotesPercentAndUnderscoreAreSearchedForLiterally) {
+    SearchConditions c = days(1, 31);
+    c.subject = "*O'Brien*";
+    EXPECT_EQ(search(c), QStringList{"<m4@x>"});
+    c.subject = "*100%*";
+    EXPECT_EQ(search(c), QStringList{"<m4@x>"});
+    c.subject = "*0% off";
+    EXPECT_EQ(search(c), QStringList{"<m4@x>"});
+    c.subject = "%";  // not a wildcard: no subject is a lone percent sign
+    EXPECT_EQ(search(c), QStringList());
+    c.subject.clear();
+    c.senderName = "O'Brien";
+    EXPECT_EQ(search(c), QStringList{"<m4@x>"});
+    c.senderName.clear();
+    c.bodyLines = {"50_50"};
+    EXPECT_EQ(search(c), QStringList{"<m4@x>"});
+    c.bodyLines = {"5__0"};
+    EXPECT_EQ(search(c), QStringList());
+    c.bodyLines = {"it's"};
+    EXPECT_EQ(search(c), QStringList{"<m4@x>"});
+}
+
+TEST_F(ArchiveSearchDb, BodyKeywordsWithOrAndAndInTheListsCurrentOrder) {
+    SearchConditions c = days(1, 31);
+    c.fromDate = QDate(2024, 4, 1);
+    c.bodyLines = {"見積", "納期"};
+    c.join = KeywordJoin::Or;
+    EXPECT_EQ(search(c), (QStringList{"<m5@x>", "<m3@x>", "<m6@x>"}));
+    c.join = KeywordJoin::And;
+    EXPECT_EQ(search(c), (QStringList{"<m3@x>", "<m6@x>"}));
+    c.bodyLines = {"見積 納期"};  // both words, in this order
+    EXPECT_EQ(search(c), (QStringList{"<m3@x>", "<m6@x>"}));
+    c.bodyLines = {"納期 見積"};
+    EXPECT_EQ(search(c), QStringList());
+    c.bodyLines = {"invoice"};
+    EXPECT_EQ(search(c), QStringList{"<m2@x>"});
+
+    // The sort order chosen in the list survives a search.
+    QString error;
+    ASSERT_TRUE(archive.dataModule().FDTbl1().setIndexFieldNames("MESSAGE_SUBJECT:A", &error)) << error.toStdString();
+    c.bodyLines = {"見積", "納期"};
+    c.join = KeywordJoin::Or;
+    EXPECT_EQ(search(c), (QStringList{"<m5@x>", "<m6@x>", "<m3@x>"}));
+}
+
+}  // namespace
