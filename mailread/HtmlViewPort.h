@@ -17,7 +17,7 @@ public:
     virtual double zoomFactor() const = 0;
     virtual void setZoomFactor(double factor) = 0;
     virtual void navigateToString(const QString& html) = 0;
-    virtual void close() = 0;
+    virtual void closeBrowser() = 0;
 };
 
 }  // namespace korvessa

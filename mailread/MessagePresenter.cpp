@@ -39,7 +39,7 @@ void MessagePresenter::ClearMessageView() {
     CommandRegistry& commands = window_.commands();
     commands.setEnabled(Command::Zoom_IncMgn, false);
     commands.setEnabled(Command::Zoom_DecMgn, false);
-    if (html_.isCreated()) html_.close();
+    if (html_.isCreated()) html_.closeBrowser();
     view_.firstList = AttachmentList{};
     view_.secondList = AttachmentList{};
     window_.setTabVisible(Page::FirstAttachments, false);

@@ -20,6 +20,7 @@ packages=(
   fonts-noto-cjk adwaita-icon-theme
   # tests, benchmarks, fuzzing, screenshots
   googletest libgtest-dev libbenchmark-dev clang xvfb xauth imagemagick
+  x11-utils
 )
 
 missing=()

@@ -1,17 +1,33 @@
 #include "ui/MainWindow.h"
 
+#include "ui/CommandActions.h"
+#include "ui/FontBar.h"
+#include "ui/HtmlView.h"
+#include "ui/PageArea.h"
+#include "ui/Themes.h"
+#include "ui/UpperPane.h"
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFontComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTabWidget>
+#include <QStyle>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QThread>
-#include <QVBoxLayout>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
 
 namespace korvessa::ui {
 
@@ -21,8 +37,31 @@ QString GetAppCompatLayers() {
     return {};
 }
 
-MainWindow::MainWindow(const AppFolders& folders)
-    : session_(folders), dialogs_(this, [this](const QString& text) { statusPanels_[2]->setText(text); }) {
+namespace {
+
+int screenDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(screen->logicalDotsPerInchX()) : 96;
+}
+
+// The "DB接続" button's picture: 6 while the archive list is closed, 1 while
+// it is open.
+QIcon connectIcon(int image) {
+    const QStyle* style = QApplication::style();
+    return image == 1 ? QIcon::fromTheme(QStringLiteral("network-transmit-receive"),
+                                         style->standardIcon(QStyle::SP_DriveNetIcon))
+                      : QIcon::fromTheme(QStringLiteral("network-offline"),
+                                         style->standardIcon(QStyle::SP_DriveHDIcon));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const AppFolders& folders, const StartArguments& arguments)
+    : session_(folders),
+      dialogs_(this, [this](const QString& text) { statusPanels_[2]->setText(text); }),
+      views_(commands_, dialogs_),
+      listEvents_(commands_, dialogs_),
+      sizing_(sizingForDpi(screenDpi())) {
     setWindowTitle(kApplicationTitle);
     buildWidgets();
 
@@ -36,28 +75,172 @@ MainWindow::MainWindow(const AppFolders& folders)
     }
 
     session_.load();
+    applyStartTheme(arguments);
+    presenter_ = std::make_unique<MessagePresenter>(messageView_, views_, *htmlView(), session_.settings.parameters,
+                                                    session_.folders(), dialogs_, sizing_.CDpi);
+    import_ = std::make_unique<MailImport>(views_, *presenter_, messageView_, session_.settings, session_.folders(),
+                                           dialogs_);
+    views_.setArchiveList(&archiveList_);
+    views_.setClearMessageView([this] { presenter_->ClearMessageView(); });
+    bindCommands();
     applySettings();
+    presenter_->ClearMessageView();
+}
+
+MainWindow::~MainWindow() = default;
+
+QTextEdit* MainWindow::bodyView() const {
+    return upper_->bodyView();
+}
+
+HtmlView* MainWindow::htmlView() const {
+    return pages_->htmlView();
 }
 
 void MainWindow::buildWidgets() {
-    auto* upper = new QWidget;
-    auto* upperLayout = new QVBoxLayout(upper);
-    dropLabel_ = new QLabel(QStringLiteral("ここにメッセージ(ファイル)をドロップしてください"));
-    dropLabel_->setAlignment(Qt::AlignCenter);
-    bodyView_ = new QTextEdit;
-    bodyView_->setReadOnly(true);
-    upperLayout->addWidget(dropLabel_);
-    upperLayout->addWidget(bodyView_);
+    actions_ = new CommandActions(commands_, this);
+    buildCommandArea();
 
+    upper_ = new UpperPane;
+    bodyView()->installEventFilter(this);
+    bodyView()->setContextMenuPolicy(Qt::CustomContextMenu);
+    QMenu* bodyMenu = actions_->popup(PopupMenu::TextBodyView, bodyView());
+    connect(bodyView(), &QWidget::customContextMenuRequested, this,
+            [this, bodyMenu](const QPoint& at) { bodyMenu->popup(bodyView()->mapToGlobal(at)); });
+    connect(bodyView(), &QTextEdit::cursorPositionChanged, this, &MainWindow::showCaret);
+    connect(upper_, &UpperPane::dropped, this,
+            [this](const QVector<DroppedItem>& items) { import_->DropEmptyTarget1Drop(items); });
+
+    pages_ = new PageArea(views_, messageView_, session_.settings.parameters, listEvents_, *actions_);
     splitter_ = new QSplitter(Qt::Vertical);
-    splitter_->addWidget(upper);
-    splitter_->addWidget(new QTabWidget);
+    splitter_->addWidget(upper_);
+    splitter_->addWidget(pages_);
+    splitter_->setHandleWidth(sizing_.splitterHeight);
+    splitter_->setChildrenCollapsible(false);
     setCentralWidget(splitter_);
+    fontBar_->setTarget(bodyView());
+    buildStatusBar();
 
+    connect(&views_, &MainWindowViews::changed, this, &MainWindow::syncViews);
+    connect(&views_, &MainWindowViews::caretPanelCleared, this, [this] { statusPanels_[0]->clear(); });
+    connect(&messageView_, &MessageView::changed, this, &MainWindow::syncBody);
+    connect(&commands_, &CommandRegistry::stateChanged, this, [this](Command c) {
+        if (c == Command::DBConnect) updateConnectImage();
+    });
+    syncViews();
+}
+
+void MainWindow::buildCommandArea() {
+    actions_->fillMenuBar(menuBar());
+    menuBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    QMenu* areaMenu = actions_->popup(PopupMenu::TextBodyView, menuBar());
+    connect(menuBar(), &QWidget::customContextMenuRequested, this,
+            [this, areaMenu](const QPoint& at) { areaMenu->popup(menuBar()->mapToGlobal(at)); });
+
+    buttonBar_ = new QToolBar(QStringLiteral("ボタンメニューバー"), this);
+    buttonBar_->setObjectName(QStringLiteral("ButtonBar"));
+    buttonBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    buttonBar_->setIconSize(QSize(sizing_.buttonImageSize, sizing_.buttonImageSize));
+    const QStyle* style = QApplication::style();
+    auto button = [&](Command c, const QString& iconName, QStyle::StandardPixmap fallback,
+                      const QString& caption = QString()) {
+        QAction* a = actions_->action(c, caption);
+        a->setIcon(QIcon::fromTheme(iconName, style->standardIcon(fallback)));
+        buttonBar_->addAction(a);
+        return a;
+    };
+    button(Command::MessageOpen, QStringLiteral("document-open"), QStyle::SP_DialogOpenButton);
+    buttonBar_->addSeparator();
+    button(Command::DBUpdate, QStringLiteral("document-save"), QStyle::SP_DialogSaveButton);
+    connectButton_ = button(Command::DBConnect, QString(), QStyle::SP_DriveHDIcon);
+    buttonBar_->addSeparator();
+    button(Command::DBSelect, QStringLiteral("edit-find"), QStyle::SP_FileDialogContentsView);
+    button(Command::Zoom_DecMgn, QStringLiteral("zoom-out"), QStyle::SP_ArrowDown, QStringLiteral("縮小表示"));
+    button(Command::Zoom_IncMgn, QStringLiteral("zoom-in"), QStyle::SP_ArrowUp, QStringLiteral("拡大表示"));
+    updateConnectImage();
+
+    fontBar_ = new FontBar(this);
+    fontBar_->setMinimumHeight(menuBar()->sizeHint().height());
+    for (QToolBar* bar : {buttonBar_, static_cast<QToolBar*>(fontBar_)}) {
+        bar->setMovable(true);
+        bar->setFloatable(true);
+        bar->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(bar, &QWidget::customContextMenuRequested, this,
+                [this, bar, areaMenu](const QPoint& at) { areaMenu->popup(bar->mapToGlobal(at)); });
+        addToolBar(Qt::TopToolBarArea, bar);
+        // A bar moved out of the command area can be put back by its command.
+        const Command show = bar == buttonBar_ ? Command::ButtonBarShow : Command::FontBarShow;
+        auto follow = [this, bar, show] { commands_.setEnabled(show, bar->isFloating() || bar->isHidden()); };
+        connect(bar, &QToolBar::topLevelChanged, this, follow);
+        connect(bar, &QToolBar::visibilityChanged, this, follow);
+    }
+}
+
+void MainWindow::buildStatusBar() {
     for (QLabel*& panel : statusPanels_) {
         panel = new QLabel;
-        statusBar()->addWidget(panel, panel == statusPanels_[2] ? 1 : 0);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
     }
+    statusPanels_[0]->setObjectName(QStringLiteral("StatusPanel0"));
+    statusPanels_[2]->setObjectName(QStringLiteral("StatusPanel2"));
+    statusPanels_[0]->setFixedWidth(sizing_.statusPanel0Width);
+    statusPanels_[1]->setFixedWidth(sizing_.statusPanel1Width);
+    statusBar()->addWidget(statusPanels_[0]);
+    statusBar()->addWidget(statusPanels_[1]);
+    statusBar()->addWidget(statusPanels_[2], 1);
+}
+
+void MainWindow::bindCommands() {
+    using C = Command;
+    commands_.setHandler(C::MessageOpen, [this] { import_->MessageOpenExecute(); });
+    commands_.setHandler(C::FileExit1, [this] { close(); });
+    commands_.setHandler(C::DBConnect, [this] { views_.DBConnectExecute(); });
+    commands_.setHandler(C::DBBackup, [this] { views_.DBBackupExecute(); });
+    commands_.setHandler(C::MLSender, [this] { views_.MLSenderExecute(); });
+    commands_.setHandler(C::DispTAB1, [this] { views_.DispTAB1Execute(); });
+    commands_.setHandler(C::DispTAB3, [this] { views_.DispTAB3Execute(); });
+    commands_.setHandler(C::DBFileSet, [this] {
+        views_.DBFileSetExecute(
+            [this] {
+                QMessageBox box(QMessageBox::NoIcon, commandInfo(Command::DBFileSet).caption,
+                                commandInfo(Command::DBFileSet).caption, QMessageBox::Close, this);
+                box.exec();
+            },
+            session_.folders().MyAppDataPath, windowTitle());
+    });
+    commands_.setHandler(C::Zoom_IncMgn, [this] { presenter_->Zoom_IncMgnExecute(); });
+    commands_.setHandler(C::Zoom_DecMgn, [this] { presenter_->Zoom_DecMgnExecute(); });
+    commands_.setHandler(C::EditorPrint, [this] { printBodyView(); });
+    for (int n = 0; n <= 4; ++n) commands_.setHandler(themeCommand(n), [this, n] { chooseTheme(n); });
+    commands_.setHandler(C::Hcontents, [this] { openHelp(session_.folders().CompiledHelpFile); });
+    commands_.setHandler(C::Hkeyword, [this] {
+        openHelp(session_.folders().ProgramFolder + QStringLiteral("help/keywords.html"));
+    });
+    commands_.setHandler(C::FontBarShow, [this] { showBarAgain(fontBar_, Command::FontBarShow); });
+    commands_.setHandler(C::ButtonBarShow, [this] { showBarAgain(buttonBar_, Command::ButtonBarShow); });
+    commands_.setHandler(C::About, [this] {
+        QMessageBox box(QMessageBox::NoIcon, commandInfo(Command::About).caption, kApplicationTitle,
+                        QMessageBox::Ok, this);
+        box.exec();
+    });
+}
+
+void MainWindow::applyStartTheme(const StartArguments& arguments) {
+    Settings& s = session_.settings;
+    if (arguments.helpRequested) dialogs_.showMessage(kThemeArgumentHelp);
+    if (arguments.theme) {
+        // The run's theme from the command line is not the stored one: the
+        // stored theme becomes 0 unless a theme command is used.
+        s.StyleNum = 0;
+        appliedTheme_ = *arguments.theme;
+    } else if (s.StyleNum >= 0 && s.StyleNum <= 4) {
+        appliedTheme_ = s.StyleNum;
+    }
+    if (appliedTheme_ < 0) return;
+    applyTheme(appliedTheme_);
+    commands_.setChecked(themeCommand(appliedTheme_), true);
+    fontBar_->setColourList(appliedTheme_ == 0, appliedTheme_ == 0);
 }
 
 void MainWindow::applySettings() {
@@ -67,6 +250,11 @@ void MainWindow::applySettings() {
     const int left = Settings::keepOnDesktopHorizontally(s.Left, s.Width, desktop.left(), desktop.width());
     setGeometry(left, s.Top, s.Width, s.Height);
     splitter_->setSizes({s.Panel1Height, std::max(1, s.Height - s.Panel1Height)});
+    views_.applyTabSettings(s.TAB1_Visible, s.TAB3_Visible);
+    QFont font(s.FontName, s.FontSize);
+    bodyView()->setCurrentFont(font);
+    fontBar_->nameList()->setCurrentFont(font);
+    fontBar_->showSize(s.FontSize);
 }
 
 void MainWindow::storeSettings() {
@@ -77,13 +265,91 @@ void MainWindow::storeSettings() {
     s.Width = frame.width();
     s.Height = frame.height();
     s.Panel1Height = std::max(10, splitter_->sizes().value(0));
+    s.TAB1_Visible = commands_.isChecked(Command::DispTAB1);
+    s.TAB3_Visible = commands_.isChecked(Command::DispTAB3);
 }
 
-void MainWindow::bringToFront() {
+void MainWindow::syncViews() {
+    upper_->setViewState(views_.bodyViewVisible(), views_.fileListsVisible(), views_.senderPanelVisible(),
+                         views_.dropAreaAttached());
+}
+
+void MainWindow::syncBody() {
+    if (shownBody_ == messageView_.bodyText()) return;
+    shownBody_ = messageView_.bodyText();
+    bodyView()->setPlainText(shownBody_);
+}
+
+void MainWindow::showCaret() {
+    QTextEdit* editor = bodyView();
+    if (!editor->hasFocus() || editor->document()->isEmpty()) return;
+    const QTextCursor cursor = editor->textCursor();
+    statusPanels_[0]->setText(
+        QString::asprintf("Line: %3d Col: %3d", cursor.blockNumber() + 1, cursor.positionInBlock() + 1));
+}
+
+void MainWindow::updateConnectImage() {
+    if (connectButton_) connectButton_->setIcon(connectIcon(commands_.imageIndex(Command::DBConnect)));
+}
+
+void MainWindow::chooseTheme(int n) {
+    if (ThemeExecute(n, session_.settings.StyleNum, commands_, dialogs_) != ThemeChange::Restart) return;
+    if (n == 0) fontBar_->colourList()->setCurrentIndex(0);
+    if (n == 4) {
+        fontBar_->colourList()->setCurrentIndex(0);
+        bodyView()->setTextColor(Qt::black);
+    }
+    restartRequested_ = true;
+    close();
+}
+
+void MainWindow::printBodyView() {
+    QPrinter printer;
+    printer.setDocName(QStringLiteral("印刷Title"));
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted) bodyView()->print(&printer);
+}
+
+void MainWindow::openHelp(const QString& page) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+void MainWindow::showBarAgain(QToolBar* bar, Command showCommand) {
+    addToolBar(Qt::TopToolBarArea, bar);
+    bar->show();
+    commands_.setEnabled(showCommand, false);
+}
+
+void MainWindow::openMailFiles(const QStringList& files) {
+    if (import_) import_->openFiles(files);
+}
+
+void MainWindow::bringToFront(const QStringList& files) {
     if (isMinimized()) showNormal();
     show();
     raise();
     activateWindow();
+    // Out of the socket's handler: reading a mail waits while processing events.
+    if (!files.isEmpty()) QTimer::singleShot(0, this, [this, files] { openMailFiles(files); });
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == bodyView()) {
+        if (event->type() == QEvent::Enter) views_.EditorMouseEnter(!bodyView()->document()->isEmpty());
+        if (event->type() == QEvent::FocusIn) showCaret();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (firstShowDone_) return;
+    firstShowDone_ = true;
+    // The focus passes once through the font lists and rests in the body view.
+    fontBar_->nameList()->setFocus();
+    fontBar_->sizeList()->setFocus();
+    if (fontBar_->colourList()->isVisible()) fontBar_->colourList()->setFocus();
+    bodyView()->setFocus();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -91,7 +357,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    session_.cleanUp(dialogs_, {});
+    session_.cleanUp(dialogs_, [this] {
+        commands_.setEnabled(Command::Zoom_IncMgn, false);
+        commands_.setEnabled(Command::Zoom_DecMgn, false);
+        htmlView()->closeBrowser();
+    });
     storeSettings();
     session_.save();
     event->accept();

@@ -1,7 +1,17 @@
 #pragma once
-// TFrmKorvessa: the main window. It binds the core's state to widgets and
-// runs the start-up and close steps; the work itself lives in the core.
+// TFrmKorvessa: the main window. It builds the widgets, binds them to the
+// core's commands, view state and message view, and runs the start-up and
+// close steps; the work itself lives in the core.
 #include "app/AppSession.h"
+#include "app/ArchiveListPort.h"
+#include "app/Commands.h"
+#include "app/MainWindowViews.h"
+#include "app/Themes.h"
+#include "app/WindowSizing.h"
+#include "mailread/AttachmentListEvents.h"
+#include "mailread/MailImport.h"
+#include "mailread/MessagePresenter.h"
+#include "mailread/MessageView.h"
 #include "ui/QtUserDialogs.h"
 
 #include <QMainWindow>
@@ -10,39 +20,109 @@
 class QLabel;
 class QSplitter;
 class QTextEdit;
+class QToolBar;
 
 namespace korvessa::ui {
+class CommandActions;
+class FontBar;
+class HtmlView;
+class PageArea;
+class UpperPane;
+
+// The archive list until its own window is docked here: it opens and closes
+// as a page that shows its heading and has no rows.
+class EmptyArchiveList : public ArchiveListPort {
+public:
+    bool isOpen() const override { return open_; }
+    void open() override { open_ = true; }
+    void close() override { open_ = false; }
+    bool hasRows() const override { return false; }
+    bool isFiltered() const override { return false; }
+    void removeFilter() override {}
+
+private:
+    bool open_ = false;
+};
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(const AppFolders& folders);
+    MainWindow(const AppFolders& folders, const StartArguments& arguments);
+    ~MainWindow() override;
 
     AppSession& session() { return session_; }
     UserDialogs& dialogs() { return dialogs_; }
+    CommandRegistry& commands() { return commands_; }
+    MainWindowViews& views() { return views_; }
+    MessageView& messageView() { return messageView_; }
+    MessagePresenter& presenter() { return *presenter_; }
+    MailImport& mailImport() { return *import_; }
+    PageArea* pageArea() const { return pages_; }
+    UpperPane* upperPane() const { return upper_; }
+    QTextEdit* bodyView() const;
+    HtmlView* htmlView() const;
+    FontBar* fontBar() const { return fontBar_; }
+    QToolBar* buttonBar() const { return buttonBar_; }
+    QLabel* statusPanel(int index) const { return statusPanels_[index]; }
+    const WindowSizing& sizing() const { return sizing_; }
+    // The theme shown in this run.
+    int appliedTheme() const { return appliedTheme_; }
+
     // A second start asked for the window: restore it when minimised, else
-    // bring it to the front.
-    void bringToFront();
-    // True when the start-up refused to run; the program then ends without
-    // writing its settings.
+    // bring it to the front; then open the files it was handed.
+    void bringToFront(const QStringList& files = {});
+    // Mail files named on the command line or by the desktop.
+    void openMailFiles(const QStringList& files);
     bool startRefused() const { return startRefused_; }
+    // A theme command asked for the program to start again after closing.
+    bool restartRequested() const { return restartRequested_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildWidgets();
+    void buildCommandArea();
+    void buildStatusBar();
+    void bindCommands();
+    void applyStartTheme(const StartArguments& arguments);
     void applySettings();
     void storeSettings();
+    void syncViews();
+    void syncBody();
+    void showCaret();
+    void updateConnectImage();
+    void chooseTheme(int n);
+    void printBodyView();
+    void openHelp(const QString& page);
+    void showBarAgain(QToolBar* bar, Command showCommand);
 
     AppSession session_;
     QtUserDialogs dialogs_;
-    bool startRefused_ = false;
+    CommandRegistry commands_;
+    MainWindowViews views_;
+    MessageView messageView_;
+    AttachmentListEvents listEvents_;
+    EmptyArchiveList archiveList_;
+    WindowSizing sizing_;
+    std::unique_ptr<MessagePresenter> presenter_;
+    std::unique_ptr<MailImport> import_;
 
-    QLabel* dropLabel_ = nullptr;
-    QTextEdit* bodyView_ = nullptr;
+    CommandActions* actions_ = nullptr;
+    QToolBar* buttonBar_ = nullptr;
+    FontBar* fontBar_ = nullptr;
+    UpperPane* upper_ = nullptr;
+    PageArea* pages_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QLabel* statusPanels_[3] = {};
+    QAction* connectButton_ = nullptr;
+    QString shownBody_;
+    int appliedTheme_ = -1;
+    bool startRefused_ = false;
+    bool restartRequested_ = false;
+    bool firstShowDone_ = false;
 };
 
 // The compatibility-layer setting recorded for this program; Linux has none.

@@ -4,29 +4,33 @@
 #include "app/Delay.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
+#include "app/Themes.h"
+#include "ui/HtmlView.h"
 #include "ui/MainWindow.h"
 #include "ui/SplashView.h"
 #include "ui/Themes.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QProcess>
+#include <QTimer>
 
 using namespace korvessa;
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Korvessa管理"));
+namespace {
 
+// Runs the program until its window closes. True when it is to start again.
+bool run() {
     SingleInstance instance(QString::fromLatin1(kExecutableName));
     switch (instance.start()) {
         case SingleInstance::Role::Secondary:
-            instance.notifyRunning(QApplication::arguments().mid(1));
-            return 0;
+            // The running instance opens the files; this start ends quietly.
+            instance.notifyRunning(parseStartArguments(QApplication::arguments().mid(1)).mailFiles);
+            return false;
         case SingleInstance::Role::Failed:
             QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
                                   QStringLiteral("プログラムを起動できません。"));
-            return 1;
+            return false;
         case SingleInstance::Role::Primary:
             break;
     }
@@ -39,11 +43,12 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
     }
 
-    ui::MainWindow window(folders);
+    const StartArguments arguments = parseStartArguments(QApplication::arguments().mid(1));
+    ui::MainWindow window(folders, arguments);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &ui::MainWindow::bringToFront);
     if (window.startRefused()) {
         splash->close();
-        return 0;
+        return false;
     }
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &window, &QWidget::close);
@@ -52,5 +57,23 @@ int main(int argc, char** argv) {
     // The splash stays for a second after everything is up, however long that took.
     Delay(1000);
     splash->close();
-    return QApplication::exec();
+    QTimer::singleShot(0, &window, [&window, &arguments] { window.openMailFiles(arguments.mailFiles); });
+    QApplication::exec();
+    return window.restartRequested();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The browser engine needs its scheme and shared GL contexts before the
+    // application object exists.
+    ui::registerMailScheme();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Korvessa管理"));
+    QApplication::setDesktopFileName(QStringLiteral("korvessa"));
+
+    // Started again only after the instance marker of this run is released.
+    if (run()) QProcess::startDetached(QApplication::applicationFilePath(), {});
+    return 0;
 }

@@ -38,7 +38,7 @@ public:
     double zoomFactor() const override { return zoom; }
     void setZoomFactor(double factor) override { zoom = factor; }
     void navigateToString(const QString& text) override { html = text; }
-    void close() override {
+    void closeBrowser() override {
         created = false;
         html.clear();
         ++closes;

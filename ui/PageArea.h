@@ -1,0 +1,73 @@
+#pragma once
+// The page area under the splitter: "HTML", the two attachment lists,
+// "書誌情報", "パラメータ設定", "Data", "DB File処理", "Mail 送信" and, while
+// the archive list is open and docked, "DB List View". It draws the window's
+// view state and the message view, and hands list events to the core.
+#include "app/MainWindowViews.h"
+
+#include <QTabWidget>
+#include <array>
+
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QTableWidget;
+
+namespace korvessa {
+class AttachmentListEvents;
+class MessageView;
+class ParameterTable;
+}  // namespace korvessa
+
+namespace korvessa::ui {
+class CommandActions;
+class HtmlView;
+
+class PageArea : public QTabWidget {
+    Q_OBJECT
+public:
+    PageArea(MainWindowViews& views, MessageView& view, ParameterTable& parameters, AttachmentListEvents& events,
+             CommandActions& actions, QWidget* parent = nullptr);
+
+    HtmlView* htmlView() const { return html_; }
+    QListWidget* firstList() const { return lists_[0]; }
+    QListWidget* secondList() const { return lists_[1]; }
+    QLineEdit* field(int index) const { return fields_[static_cast<size_t>(index)]; }
+    QPlainTextEdit* rawSourceMemo() const { return rawSource_; }
+    QPlainTextEdit* bodySourceMemo() const { return bodySource_; }
+    // The archive list's own window takes the last page when it exists.
+    void setListWindow(QWidget* list);
+
+    // The eight field captions of "書誌情報", in record order.
+    static const std::array<QString, 8>& fieldCaptions();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* makeRecordPage();
+    QWidget* makeParameterPage();
+    QWidget* makeDataPage();
+    QListWidget* makeList(int which, CommandActions& actions);
+    void syncViews();
+    void syncMessage();
+    void syncList(int which);
+    void syncDataPage();
+    void storeParameter(int row);
+
+    MainWindowViews& views_;
+    MessageView& view_;
+    ParameterTable& parameters_;
+    AttachmentListEvents& events_;
+    HtmlView* html_ = nullptr;
+    std::array<QListWidget*, 2> lists_{};
+    std::array<QLineEdit*, 8> fields_{};
+    QTableWidget* parameterTable_ = nullptr;
+    QPlainTextEdit* rawSource_ = nullptr;
+    QPlainTextEdit* bodySource_ = nullptr;
+    QString shownRaw_;
+    QString shownBodySource_;
+    std::array<QWidget*, kPageCount> pages_{};
+};
+
+}  // namespace korvessa::ui

@@ -1,0 +1,51 @@
+#pragma once
+// The upper pane: the drop area with its label, the read-only text body
+// view, and the places of the file-processing lists and the sender panel.
+// Dropped files (text/uri-list) and dropped message data (message/rfc822)
+// both arrive as named items with a content stream.
+#include "mailread/MailImport.h"
+
+#include <QVector>
+#include <QWidget>
+
+class QLabel;
+class QMimeData;
+class QTextEdit;
+
+namespace korvessa::ui {
+
+class UpperPane : public QWidget {
+    Q_OBJECT
+public:
+    explicit UpperPane(QWidget* parent = nullptr);
+
+    QTextEdit* bodyView() const { return bodyView_; }
+    QLabel* dropLabel() const { return dropLabel_; }
+
+    // The view state: which of the pane's parts show, and whether drops
+    // are taken.
+    void setViewState(bool bodyVisible, bool fileListsVisible, bool senderPanelVisible, bool dropsAccepted);
+
+    // Whether a drag offering `data` is taken: files or message data.
+    static bool acceptsDrag(const QMimeData* offered);
+
+Q_SIGNALS:
+    // The streams live until the handlers of this signal return.
+    void dropped(const QVector<korvessa::DroppedItem>& items);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void showDragLook(bool dragging);
+
+    QLabel* dropLabel_;
+    QTextEdit* bodyView_;
+    QWidget* fileLists_;
+    QWidget* senderPanel_;
+    bool bodyVisible_ = true;
+};
+
+}  // namespace korvessa::ui
