@@ -30,12 +30,11 @@ void RichText::append(const QString& text, const RichTextFormat& format) {
             flush();
             startParagraph();
             break;
-        case 0x0000:
         case 0xFDD0:  // the editor's own frame marks
         case 0xFDD1:
             break;
         default:
-            piece += c;
+            if (c.unicode() >= 0x20 || c == u'\t') piece += c;
         }
     }
     flush();

@@ -40,7 +40,8 @@ public:
     const std::vector<RichTextParagraph>& paragraphs() const { return paragraphs_; }
     // Appends to the last paragraph, merging with its last run when the
     // format is the same. Line feeds, carriage returns and U+2029 start a
-    // new paragraph; NUL and the editor's frame marks are dropped.
+    // new paragraph; control characters other than the tab, and the
+    // editor's frame marks, are dropped.
     void append(const QString& text, const RichTextFormat& format);
     void startParagraph();
     // Removes the last paragraph when it is empty and not the only one.

@@ -372,6 +372,7 @@ private:
     void finishFontEntry() {
         if (fontNumber_ >= 0) {
             fontName_ += decodeFontNameBytes();
+            fontName_.removeIf([](QChar c) { return c.unicode() < 0x20; });
             fonts_.insert(fontNumber_, FontEntry{fontName_.trimmed(), fontCodePage_});
         }
         fontNumber_ = -1;

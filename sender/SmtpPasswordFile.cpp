@@ -2,29 +2,11 @@
 
 #include "app/SideFiles.h"
 #include "app/UserDialogs.h"
+#include "sender/FileWrite.h"
 #include "sender/PassCode.h"
 #include "sender/TextTrim.h"
 
-#include <QSaveFile>
-
 namespace korvessa {
-namespace {
-
-// Written through a temporary file that is private from the start, so the
-// password never lies in a file others may read, not even for a moment.
-QString writePrivateFile(const QString& path, const QByteArray& contents) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        file.write(contents) != contents.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    return file.commit() ? QString() : file.errorString();
-}
-
-}  // namespace
 
 QString readSmtpPasswordFile(const QString& path) {
     return Decrypt_PassCode(readFileBytes(path).value_or(QByteArray()));
@@ -37,9 +19,12 @@ bool saveSmtpPassword(const QString& path, const QString& fieldText, UserDialogs
         dialogs.showMessage(QStringLiteral("パスワードに保存できない文字 (Shift_JIS にない文字) が含まれています"));
         return false;
     }
-    const QString error = writePrivateFile(path, *stored);
+    // The temporary file is private from the start, so the password never
+    // lies in a file others may read, not even for a moment.
+    const QString error =
+        writeFileReportingError(path, *stored, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (error.isEmpty()) return true;
-    dialogs.showMessage(QStringLiteral("%1 を書き込めませんでした: %2").arg(path, error));
+    dialogs.showMessage(error);
     return false;
 }
 
