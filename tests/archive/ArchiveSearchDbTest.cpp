@@ -43,6 +43,9 @@ protected:
             ASSERT_FALSE(registrar.registerMessage(input).failed());
         }
         ASSERT_TRUE(archive.dataModule().FDTbl1().tryOpen());
+        QSqlQuery q(archive.db());
+        q.exec("select MESSAGE_ID, cast(substring(MAILBODY from 1 for 50) as varchar(200)) from MAIL_VIEW");
+        while (q.next()) fprintf(stderr, "DBG %s [%s]\n", qPrintable(q.value(0).toString()), qPrintable(q.value(1).toString()));
     }
 
     QStringList search(const SearchConditions& conditions) {

@@ -1,0 +1,177 @@
+// The archive list: rows of MAIL_VIEW newest first, the title-click toggle,
+// rows fetched a batch at a time with only the start of each body.
+#include "archive/ArchiveTable.h"
+#include "archive/ListControls.h"
+#include "tests/archive/ArchiveTestSupport.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace korvessa;
+using namespace korvessa::test;
+
+namespace {
+
+class ArchiveList : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(archive.ready()) << archive.creationError().toStdString();
+        MessageRegistrar registrar(archive.db());
+        const struct {
+            const char* id;
+            const char* date;
+            const char* subject;
+        } rows[] = {
+            {"<b@x>", "Tue, 30 Apr 2024 09:00:00 +0900", "さ件名"},
+            {"<c@x>", "Wed, 01 May 2024 13:45:00 +0900", "あ件名"},
+            {"<a@x>", "Mon, 29 Apr 2024 23:59:59 +0900", "か件名"},
+        };
+        for (const auto& r : rows) {
+            const QString path = writeMail(archive.folder(), QString::fromLatin1(r.id).mid(1, 1) + ".eml",
+                                           r.id, r.date, QString::fromUtf8(r.subject), QString(300, u'本') + "\r\n");
+            ASSERT_FALSE(registrar.registerMessage(readForRegistration(path)).failed());
+        }
+    }
+
+    QStringList column(int c) {
+        QStringList values;
+        ArchiveListModel& model = table().model();
+        for (int row = 0; row < model.rowCount(); ++row) values << model.index(row, c).data().toString();
+        return values;
+    }
+
+    ArchiveTable& table() { return archive.dataModule().FDTbl1(); }
+
+    TestArchive archive;
+};
+
+TEST_F(ArchiveList, OpensNewestFirstWithTheTenColumns) {
+    ASSERT_TRUE(table().tryOpen()) << table().lastError().toStdString();
+    EXPECT_TRUE(table().hasRows());
+    EXPECT_EQ(table().model().columnCount(), 10);
+    EXPECT_EQ(column(0), (QStringList{"<c@x>", "<b@x>", "<a@x>"}));
+    EXPECT_EQ(column(1), (QStringList{"2024/05/01 13:45:00", "2024/04/30 9:00:00", "2024/04/29 23:59:59"}));
+    EXPECT_EQ(column(8), (QStringList{"c.eml", "b.eml", "a.eml"}));
+    // Only the start of a body travels with the list.
+    EXPECT_EQ(column(9)[0], QString(kBodyHeadLength, u'本'));
+    const std::optional<ArchiveKey> key = table().keyAt(0);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->Message_ID, "<c@x>");
+    EXPECT_EQ(key->Message_Date, QDateTime(QDate(2024, 5, 1), QTime(13, 45)));
+    EXPECT_EQ(table().fieldAt(1, "message_subject").toString(), QStringLiteral("さ件名"));
+    EXPECT_FALSE(table().keyAt(3));
+}
+
+TEST_F(ArchiveList, TitleClicksAlternateDirectionAcrossColumns) {
+    ASSERT_TRUE(table().tryOpen());
+    ListSortToggle toggle;
+    QString error;
+    struct Click {
+        const char* field;
+        const char* expression;
+        QStringList ids;
+    };
+    const Click clicks[] = {
+        {"MESSAGE_SUBJECT", "MESSAGE_SUBJECT:D", {"<b@x>", "<a@x>", "<c@x>"}},
+        {"MESSAGE_DATE", "MESSAGE_DATE:A", {"<a@x>", "<b@x>", "<c@x>"}},
+        {"MESSAGE_DATE", "MESSAGE_DATE:D", {"<c@x>", "<b@x>", "<a@x>"}},
+        {"MESSAGE_FILENAME", "MESSAGE_FILENAME:A", {"<a@x>", "<b@x>", "<c@x>"}},
+        {"MAILBODY", "MAILBODY:D", {"<c@x>", "<b@x>", "<a@x>"}},
+    };
+    int clicked = 0;
+    for (const Click& click : clicks) {
+        ASSERT_TRUE(toggle.DBGrid1TitleClick(table(), click.field, &error)) << error.toStdString();
+        EXPECT_EQ(toggle.srtcnum(), ++clicked);
+        EXPECT_EQ(table().indexFieldNames(), click.expression);
+        if (QString(click.field) != "MAILBODY") EXPECT_EQ(column(0), click.ids) << click.expression;
+        else EXPECT_EQ(column(0).size(), 3);
+    }
+    // A field the view lacks: the error's text, the order and counter stay.
+    EXPECT_FALSE(toggle.DBGrid1TitleClick(table(), "NO_SUCH_FIELD", &error));
+    EXPECT_EQ(error, "Field 'NO_SUCH_FIELD' not found");
+    EXPECT_EQ(toggle.srtcnum(), clicked);
+    EXPECT_EQ(table().indexFieldNames(), "MAILBODY:D");
+
+    // The order belongs to the table: it survives closing and opening.
+    ASSERT_TRUE(toggle.DBGrid1TitleClick(table(), "MESSAGE_SUBJECT", &error));
+    table().close();
+    EXPECT_FALSE(table().isOpen());
+    ASSERT_TRUE(table().tryOpen());
+    EXPECT_EQ(table().indexFieldNames(), "MESSAGE_SUBJECT:A");
+    EXPECT_EQ(column(0), (QStringList{"<c@x>", "<a@x>", "<b@x>"}));
+}
+
+TEST_F(ArchiveList, FilterNarrowsTheRowsUntilRemoved) {
+    table().setFilter("MESSAGE_SUBJECT = ?", {QStringLiteral("さ件名")});
+    ASSERT_TRUE(table().tryOpen());
+    EXPECT_TRUE(table().isFiltered());
+    EXPECT_EQ(column(0), QStringList{"<b@x>"});
+    table().removeFilter();
+    table().open();
+    EXPECT_EQ(column(0).size(), 3);
+}
+
+TEST_F(ArchiveList, OpeningAClosedConnectionConnectsFirst) {
+    archive.dataModule().disconnect();
+    EXPECT_FALSE(archive.dataModule().isConnected());
+    EXPECT_TRUE(table().tryOpen());
+    EXPECT_TRUE(archive.dataModule().isConnected());
+}
+
+TEST_F(ArchiveList, LargeArchiveIsFetchedInBatches) {
+    QSqlQuery fill(archive.db());
+    ASSERT_TRUE(fill.exec("insert into Message_IdxTbl (Message_ID, Message_Date, MailBody) "
+                          "select '<bulk' || n || '>', dateadd(n minute to timestamp '2020-01-01 00:00'), "
+                          "rpad('', 5000, 'x') from (with recursive counter (n) as (select 0 from rdb$database "
+                          "union all select n + 1 from counter where n < 999) select n from counter)"))
+        << fill.lastError().text().toStdString();
+    ASSERT_TRUE(table().tryOpen());
+    EXPECT_LT(table().model().rowCount(), 1003) << "rows are fetched as the grid needs them";
+    EXPECT_TRUE(table().model().canFetchMore());
+    while (table().model().canFetchMore()) table().model().fetchMore();
+    EXPECT_EQ(table().model().rowCount(), 1003);
+}
+
+TEST(ListFontSize, StepsByATenthAboveTenAndByOneBelow) {
+    int size = 8;
+    QList<int> larger;
+    for (int i = 0; i < 14; ++i) larger << (size = largerListFontSize(size));
+    EXPECT_EQ(larger, (QList<int>{9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 22, 24}));
+    const struct {
+        int from;
+        int to;
+    } smaller[] = {{11, 9}, {12, 10}, {10, 9}, {1, 0}, {0, -1}, {24, 21}};
+    for (const auto& s : smaller) EXPECT_EQ(smallerListFontSize(s.from), s.to) << s.from;
+}
+
+TEST(ListDocking, CloseOfAFloatingListDocksItBackFirst) {
+    ListDocking docking;
+    docking.PageControl1UnDock(true, true);
+    EXPECT_TRUE(docking.ListUndocked);
+    int width = 500, height = 300;
+    EXPECT_EQ(docking.FormEndDock(ListDocking::Container::Other, width, height), ListDocking::AfterDock::Stay);
+    EXPECT_EQ(docking.StartDocNum, 1);
+    EXPECT_EQ(docking.LstWidth, 500);
+    docking.FormResize(700, 320);
+    EXPECT_EQ(docking.LstHeight, 320);
+    EXPECT_TRUE(docking.FormCloseQuery()) << "first close re-docks";
+    EXPECT_FALSE(docking.ListUndocked);
+    EXPECT_FALSE(docking.FormCloseQuery()) << "second close hides";
+
+    // Dropped on the toolbar strip: docked size back, then a close request.
+    width = height = 0;
+    EXPECT_EQ(docking.FormEndDock(ListDocking::Container::ToolbarStrip, width, height),
+              ListDocking::AfterDock::RequestClose);
+    EXPECT_EQ(docking.StartDocNum, 0);
+    EXPECT_EQ(width, 700);
+    EXPECT_EQ(height, 320);
+    docking.FormResize(10, 10);
+    EXPECT_EQ(docking.LstWidth, 700) << "a docked list does not change the floating size";
+    docking.PageControl1UnDock(false, true);
+    EXPECT_FALSE(docking.ListUndocked) << "another page dragged out";
+    docking.PageControl1UnDock(true, false);
+    EXPECT_FALSE(docking.ListUndocked);
+}
+
+}  // namespace
