@@ -1,9 +1,8 @@
 #include "sender/RichTextDocument.h"
 #include "sender/RtfReader.h"
 #include "sender/RtfWriter.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/sender/SenderTestSupport.h"
 
-#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -171,16 +170,24 @@ TEST(RtfWriter, OwnOutputReadsBackUnchanged) {
     EXPECT_EQ(readRtf(writeRtf(RichText())), RichText());
 }
 
+// Whatever the reader makes of a file, our writer must keep: the template
+// goes through "$MailBody.rtf" at every close.
+TEST(RtfWriter, WhatWasReadSurvivesOurWriter) {
+    const QByteArray inputs[] = {
+        test::readAll(fixture(QStringLiteral("libreoffice-template.rtf"))),
+        test::readAll(fixture(QStringLiteral("wordpad-cp932.rtf"))),
+        "{\\rtf1{\\fonttbl{\\f0\\fcharset128 \\'82\\'6c\\'02X ;}}\\f0\\u1\\u-10174 a\\u7\\'07b}",
+        "{\\rtf1{\\colortbl;\\red1;;\\blue300;}\\cf1 a\\cf2 b\\cf3 c\\cf9 d\\fs99999 e}",
+    };
+    for (const QByteArray& input : inputs) {
+        const RichText text = readRtf(input);
+        EXPECT_EQ(readRtf(writeRtf(text)), text) << input.left(60).toStdString();
+    }
+}
+
 class RichTextDocumentTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!QGuiApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "korvessa_sender_tests";
-            static char* argv[] = {name, nullptr};
-            static QGuiApplication app(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { test::ensureGuiApplication(); }
 };
 
 TEST_F(RichTextDocumentTest, EditorDocumentHoldsTheSameTextAndFormats) {
