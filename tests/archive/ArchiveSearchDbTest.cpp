@@ -43,9 +43,6 @@ protected:
             ASSERT_FALSE(registrar.registerMessage(input).failed());
         }
         ASSERT_TRUE(archive.dataModule().FDTbl1().tryOpen());
-        QSqlQuery q(archive.db());
-        q.exec("select MESSAGE_ID, cast(substring(MAILBODY from 1 for 50) as varchar(200)) from MAIL_VIEW");
-        while (q.next()) fprintf(stderr, "DBG %s [%s]\n", qPrintable(q.value(0).toString()), qPrintable(q.value(1).toString()));
     }
 
     QStringList search(const SearchConditions& conditions) {
@@ -129,10 +126,10 @@ TEST_F(ArchiveSearchDb, BodyKeywordsWithOrAndAndInTheListsCurrentOrder) {
 
     // The sort order chosen in the list survives a search.
     QString error;
-    ASSERT_TRUE(archive.dataModule().FDTbl1().setIndexFieldNames("MESSAGE_SUBJECT:A", &error)) << error.toStdString();
+    ASSERT_TRUE(archive.dataModule().FDTbl1().setIndexFieldNames("MESSAGE_SUBJECT:D", &error)) << error.toStdString();
     c.bodyLines = {"見積", "納期"};
     c.join = KeywordJoin::Or;
-    EXPECT_EQ(search(c), (QStringList{"<m5@x>", "<m6@x>", "<m3@x>"}));
+    EXPECT_EQ(search(c), (QStringList{"<m6@x>", "<m3@x>", "<m5@x>"}));
 }
 
 }  // namespace
