@@ -12,20 +12,19 @@ QString readSmtpPasswordFile(const QString& path) {
     return Decrypt_PassCode(readFileBytes(path).value_or(QByteArray()));
 }
 
-bool saveSmtpPassword(const QString& path, const QString& fieldText, UserDialogs& dialogs) {
-    if (fieldText.isEmpty()) return true;
+QString storeSmtpPassword(const QString& path, const QString& fieldText) {
+    if (fieldText.isEmpty()) return {};
     const auto stored = Encrypt_PassCode(trimLowCodes(fieldText));
-    if (!stored) {
-        dialogs.showMessage(QStringLiteral("パスワードに保存できない文字 (Shift_JIS にない文字) が含まれています"));
-        return false;
-    }
+    if (!stored) return QStringLiteral("パスワードに保存できない文字 (Shift_JIS にない文字) が含まれています");
     // The temporary file is private from the start, so the password never
     // lies in a file others may read, not even for a moment.
-    const QString error =
-        writeFileReportingError(path, *stored, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (error.isEmpty()) return true;
-    dialogs.showMessage(error);
-    return false;
+    return writeFileReportingError(path, *stored, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool saveSmtpPassword(const QString& path, const QString& fieldText, UserDialogs& dialogs) {
+    const QString error = storeSmtpPassword(path, fieldText);
+    if (!error.isEmpty()) dialogs.showMessage(error);
+    return error.isEmpty();
 }
 
 }  // namespace korvessa

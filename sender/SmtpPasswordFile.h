@@ -10,9 +10,11 @@ class UserDialogs;
 // too short or damaged.
 QString readSmtpPasswordFile(const QString& path);
 
-// The password command "保存": stores the field's text, trimmed. An empty
-// field leaves the file as it is. A failure is shown with its own message
-// and the file keeps its previous contents.
+// Stores the password field's text, trimmed; an empty field leaves the file
+// as it is. Returns the failure's own text, or empty on success; on failure
+// the file keeps its previous contents.
+QString storeSmtpPassword(const QString& path, const QString& fieldText);
+// The password command "保存": the same, showing a failure.
 bool saveSmtpPassword(const QString& path, const QString& fieldText, UserDialogs& dialogs);
 
 }  // namespace korvessa
