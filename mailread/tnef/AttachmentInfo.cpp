@@ -3,14 +3,28 @@
 #include "mailread/tnef/SafeFileName.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace korvessa {
 namespace {
 
+// One system call per probe: a stream with thousands of attachments probes
+// thousands of names. A dangling link counts as taken.
 bool pathTaken(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    struct stat info;
+    return lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// Moves a file without ever replacing one that appeared under the new name.
+bool moveWithoutReplacing(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    if (renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return true;
+    // File systems without the flag get the plain move; the name was just
+    // found free.
+    return errno == EINVAL && !pathTaken(to) && std::rename(source.constData(), target.constData()) == 0;
 }
 
 }  // namespace
@@ -58,11 +72,11 @@ QString TAttachmentInfo::finalFileName() {
 }
 
 QString TAttachmentInfo::renameSavedAttachment() {
-    if (!QFile::exists(FSaveToFileName)) return {};
+    if (!pathTaken(FSaveToFileName)) return {};
     const QString target = finalFileName();
     QString moved;
     // A name the file system refuses leaves the file under its temporary name.
-    if (!target.isEmpty() && QFile::rename(FSaveToFileName, target)) {
+    if (!target.isEmpty() && moveWithoutReplacing(FSaveToFileName, target)) {
         moved = target;
         // The temporary name is free again.
         int& firstFree = FFirstFreeNumber[FSaved.name];

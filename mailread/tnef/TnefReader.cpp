@@ -23,7 +23,7 @@ quint16 sumOf(const char* data, qint64 count, quint16 sum) {
 
 }  // namespace
 
-TTnefReader::TTnefReader(QIODevice& AInputStream) : FInputStream(AInputStream) {
+TTnefReader::TTnefReader(QIODevice& AInputStream) : FInputStream(AInputStream), FStreamSize(AInputStream.size()) {
     if (readInt32() != kSignature) throw TnefError(tneftext::kInvalidFormat);
     FAttachmentKey = readInt16();
 }
@@ -37,7 +37,7 @@ qint64 TTnefReader::attributeBytesLeft() const {
 }
 
 qint64 TTnefReader::streamBytesLeft() const {
-    return FInputStream.size() - rawReadPosition();
+    return FStreamSize - rawReadPosition();
 }
 
 void TTnefReader::requireAvailable(qint64 count) const {
@@ -126,12 +126,12 @@ void TTnefReader::skipRestOfAttribute() {
     const qint64 position = rawReadPosition();
     if (position > end) throw TnefError(tneftext::kAttributeOverread);
     if (position == end) return;
-    if (end > FInputStream.size() || !FInputStream.seek(end)) throw TnefError(tneftext::kSkipPastEnd);
+    if (end > FStreamSize || !FInputStream.seek(end)) throw TnefError(tneftext::kSkipPastEnd);
 }
 
 bool TTnefReader::nextAttribute() {
     skipRestOfAttribute();
-    if (rawReadPosition() >= FInputStream.size()) return false;
+    if (rawReadPosition() >= FStreamSize) return false;
     switch (readByte()) {
     case 0x01: FAttributeLevel = TTnefAttributeLevel::alMessage; break;
     case 0x02: FAttributeLevel = TTnefAttributeLevel::alAttachment; break;

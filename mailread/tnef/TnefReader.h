@@ -65,6 +65,8 @@ private:
     void loadReaderAttributes();
 
     QIODevice& FInputStream;
+    // Taken once: asking a file for its size costs a system call each time.
+    qint64 FStreamSize;
     TTnefAttributeLevel FAttributeLevel = TTnefAttributeLevel::alMessage;
     TTnefAttributeTag FAttributeTag = TTnefAttributeTag::agNull;
     qint32 FAttributeLength = 0;
