@@ -19,6 +19,16 @@ public:
     // Returns the new path, or empty when the file did not move.
     QString renameSavedAttachment();
 
+    // For an attachment whose data is still to be written: the path its
+    // final name gives (empty when it has none), or a new temporary one.
+    // attachmentPlaced() then forgets the names, as a rename does.
+    QString finalPathForUnsaved() { return finalFileName(); }
+    QString temporaryPathForUnsaved() { return uniquePath(kTemporaryName).path; }
+    void attachmentPlaced() { resetNames(); }
+
+    // The name an attachment's data is written under until it has its own.
+    static inline const QString kTemporaryName = QStringLiteral("Untitled.dat");
+
     const QString& baseFolder() const { return FBaseFolder; }
     const QString& saveToFileName() const { return FSaveToFileName; }
     const QString& longFileName() const { return FLongFileName; }

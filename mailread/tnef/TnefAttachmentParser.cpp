@@ -1,6 +1,7 @@
 #include "mailread/tnef/TnefAttachmentParser.h"
 
 #include "mailread/tnef/AttachmentInfo.h"
+#include "mailread/tnef/PendingAttachment.h"
 #include "mailread/tnef/TnefAttribute.h"
 #include "mailread/tnef/TnefError.h"
 #include "mailread/tnef/TnefProperty.h"
@@ -8,9 +9,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 
 namespace korvessa {
 namespace {
+
+// Attachments up to this size are written once, under their final name.
+constexpr qint64 kAttachmentMemoryLimit = 1 << 20;
 
 // One pass over one stream into one folder.
 class ParseRun {
@@ -19,9 +24,15 @@ public:
         : info_(folder), reader_(source), written_(written) {}
 
     void run() {
-        while (reader_.nextAttribute()) {
-            if (reader_.attributeLevel() == TTnefAttributeLevel::alMessage) messageAttribute();
-            else attachmentAttribute();
+        try {
+            while (reader_.nextAttribute()) {
+                if (reader_.attributeLevel() == TTnefAttributeLevel::alMessage) messageAttribute();
+                else attachmentAttribute();
+            }
+        } catch (const TnefError&) {
+            // What was read of an attachment is kept, under its temporary name.
+            keepPendingUnnamed();
+            throw;
         }
         renameSaved();
     }
@@ -60,13 +71,10 @@ private:
 
     void attachmentAttribute() {
         switch (reader_.attributeTag()) {
-        case TTnefAttributeTag::agAttachData: {
-            QFile file(startFile(QStringLiteral("Untitled.dat")));
-            openNew(file);
-            TAttachDataAttribute(reader_, file).load();
-            finish(file);
+        case TTnefAttributeTag::agAttachData:
+            TAttachDataAttribute(reader_, startAttachment()).load();
+            pending_->finish();
             break;
-        }
         case TTnefAttributeTag::agAttachTitle: {
             TAttachTitleAttribute title(reader_);
             title.load();
@@ -87,13 +95,10 @@ private:
             switch (properties.propertyTag().id()) {
             case TTnefPropertyId::piAttachFilename: info_.setFileName(stringValue(properties)); break;
             case TTnefPropertyId::piAttachLongFilename: info_.setLongFileName(stringValue(properties)); break;
-            case TTnefPropertyId::piAttachData: {
-                QFile file(startFile(QStringLiteral("Untitled.dat")));
-                openNew(file);
-                TAttachDataProperty(properties, file).load();
-                finish(file);
+            case TTnefPropertyId::piAttachData:
+                TAttachDataProperty(properties, startAttachment()).load();
+                pending_->finish();
                 break;
-            }
             case TTnefPropertyId::piAttachContentBase:
             case TTnefPropertyId::piAttachContentId:
             case TTnefPropertyId::piAttachContentLocation:
@@ -117,7 +122,36 @@ private:
         return path;
     }
 
+    // A new attachment's data; an earlier one still waiting for its name
+    // keeps its temporary name.
+    PendingAttachment& startAttachment() {
+        keepPendingUnnamed();
+        pending_ = std::make_unique<PendingAttachment>(kAttachmentMemoryLimit,
+                                                       [this] { return startFile(TAttachmentInfo::kTemporaryName); });
+        return *pending_;
+    }
+
+    void keepPendingUnnamed() {
+        if (pending_ && pending_->isInMemory()) save(*pending_, info_.temporaryPathForUnsaved());
+        pending_.reset();
+    }
+
+    void save(PendingAttachment& attachment, const QString& path) {
+        if (!attachment.saveAs(path)) throw TnefError(attachment.errorString());
+        written_.append(QFileInfo(path).fileName());
+    }
+
     void renameSaved() {
+        if (pending_ && pending_->isInMemory()) {
+            const QString path = info_.finalPathForUnsaved();
+            // A name the file system refuses leaves the temporary name.
+            if (path.isEmpty() || !pending_->saveAs(path)) save(*pending_, info_.temporaryPathForUnsaved());
+            else written_.append(QFileInfo(path).fileName());
+            info_.attachmentPlaced();
+            pending_.reset();
+            return;
+        }
+        pending_.reset();
         const QString moved = info_.renameSavedAttachment();
         // The file renamed is always the last one written.
         if (!moved.isEmpty()) written_.last() = QFileInfo(moved).fileName();
@@ -135,6 +169,8 @@ private:
     TAttachmentInfo info_;
     TTnefReader reader_;
     QStringList& written_;
+    // The attachment whose data was read last, until it has its name.
+    std::unique_ptr<PendingAttachment> pending_;
 };
 
 }  // namespace

@@ -55,6 +55,30 @@ TEST_F(TnefParser, NamesAttachmentsByLongNameFileNameOrTitle) {
     EXPECT_EQ(file("Untitled1.dat"), "I");
 }
 
+// Small attachments wait in memory for their name, large ones are renamed
+// from their temporary file; a name the file system refuses (longer than 255
+// bytes) leaves the temporary name either way.
+TEST_F(TnefParser, SmallAndLargeAttachmentsEndUnderTheSameNames) {
+    const QString tooLong(300, u'x');
+    for (const qint64 size : {qint64(10), qint64(3) << 19}) {
+        QByteArray data(size, Qt::Uninitialized);
+        for (qint64 i = 0; i < size; ++i) data[i] = char(i * 7 + size);
+        QTemporaryDir out;
+        const ParseOutcome outcome = parseBytes(TnefStreamBuilder()
+                                                    .attachment(data, longName(QStringLiteral("big.bin")))
+                                                    .attachment(data, longName(tooLong))
+                                                    .attachment("after", longName(QStringLiteral("small.txt")))
+                                                    .bytes(),
+                                                out.path());
+        SCOPED_TRACE(size);
+        EXPECT_EQ(outcome.error, "");
+        EXPECT_EQ(outcome.written, QStringList({"big.bin", "Untitled.dat", "small.txt"}));
+        EXPECT_EQ(outcome.folderEntries, QStringList({"Untitled.dat", "big.bin", "small.txt"}));
+        EXPECT_TRUE(readAll(out.path() + QStringLiteral("/big.bin")) == data);
+        EXPECT_TRUE(readAll(out.path() + QStringLiteral("/Untitled.dat")) == data);
+    }
+}
+
 TEST_F(TnefParser, WritesBodiesAsStoredWithTheirPadding) {
     const QByteArray rtf = QByteArray::fromHex("2d00000022000000") + "LZFu" + QByteArray(37, 'r');
     const ParseOutcome outcome = parse(messageProperties(PropertyListBuilder()
