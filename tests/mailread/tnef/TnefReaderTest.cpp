@@ -103,6 +103,8 @@ TEST(TnefPropertyReader, String8FollowsTheStreamCodePage) {
         {932, QByteArray("\x93\xfa\x96\x7b\x8c\xea\0", 7), QStringLiteral("日本語")},
         {1252, QByteArray("Umlaut-\xe4\xfc\xf6\0", 11), QStringLiteral("Umlaut-äüö")},
         {65001, QByteArray("\xe6\x97\xa5\0", 4), QStringLiteral("日")},
+        // A code page this platform cannot decode falls back to CP932.
+        {99999, QByteArray("\x93\xfa\0", 3), QStringLiteral("日")},
     };
     for (const Case& c : cases) {
         TnefStreamBuilder builder;
