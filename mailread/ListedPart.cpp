@@ -17,8 +17,9 @@ QString ReplaceSlash(const QString& name) {
 std::optional<MessagePart> findListedPart(const MimeMessageReader& mail, const QString& caption) {
     for (const MessagePart& part : messageParts(mail)) {
         if (!part.leaf.isAttachment) continue;
-        if (part.leaf.fileName == caption || ReplaceSlash(part.description + QStringLiteral(".dat")) == caption)
-            return part;
+        // The first list shows an attachment without a file name as "ver.dat".
+        const QString name = part.leaf.fileName.isEmpty() ? QStringLiteral("ver.dat") : part.leaf.fileName;
+        if (name == caption || ReplaceSlash(part.description + QStringLiteral(".dat")) == caption) return part;
     }
     return std::nullopt;
 }

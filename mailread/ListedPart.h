@@ -13,7 +13,8 @@ namespace korvessa {
 QString ReplaceSlash(const QString& name);
 
 // The first attachment part whose file name is `caption`, or, failing that
-// for a part, whose ReplaceSlash(description + ".dat") is.
+// for a part, whose ReplaceSlash(description + ".dat") is. A part without a
+// file name goes by "ver.dat", the name the first list gives it.
 std::optional<MessagePart> findListedPart(const MimeMessageReader& mail, const QString& caption);
 
 // Saves the decoded content of the part behind `caption` to `path`. False

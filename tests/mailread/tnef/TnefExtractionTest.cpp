@@ -88,13 +88,16 @@ TEST_F(DecryptTnef, SecondRunLeavesOnlyItsOwnFiles) {
     EXPECT_EQ(filesIn2nd(), QStringList({"Body.html"}));
 }
 
-// An unnamed part is listed under its description made into a file name.
-TEST_F(DecryptTnef, FindsAnUnnamedPartByItsDescription) {
+// An unnamed part is found under "ver.dat", the caption the first list gives
+// it, or under its description made into a file name.
+TEST_F(DecryptTnef, FindsAnUnnamedPartByListNameOrDescription) {
     const QByteArray mail =
         mailWith({{"application/ms-tnef", "Content-Description: Outlook/TNEF\r\n", sample("one-file.tnef")}});
-    const TnefExtraction result = run(mail, {ReplaceSlash(QStringLiteral("Outlook/TNEF.dat"))});
-    EXPECT_EQ(result.secondList, QStringList({"AUTHORS"}));
-    EXPECT_TRUE(QFile::exists(folders_.workFolder() + QStringLiteral("Outlook_TNEF.dat")));
+    for (const QString& caption : {QStringLiteral("ver.dat"), ReplaceSlash(QStringLiteral("Outlook/TNEF.dat"))}) {
+        const TnefExtraction result = run(mail, {caption});
+        EXPECT_EQ(result.secondList, QStringList({"AUTHORS"})) << caption.toStdString();
+        EXPECT_TRUE(QFile::exists(folders_.workFolder() + caption));
+    }
 }
 
 TEST_F(DecryptTnef, ErrorIsShownAndEndsTheExtraction) {
