@@ -1,7 +1,7 @@
 #pragma once
-// Names the files the parser writes: every file is first written under a
-// name that does not exist yet in the destination folder, and an attachment's
-// file is renamed once the stream has told its name.
+// Names the files the parser writes: every file gets a name that does not
+// exist yet in the destination folder, and an attachment written under its
+// temporary name is renamed once the stream has told its name.
 #include <QHash>
 #include <QString>
 
