@@ -1,6 +1,7 @@
 // Searches on a real archive file: exactly the right rows, in the list's order.
 #include "archive/ArchiveSearch.h"
 #include "archive/ArchiveTable.h"
+#include "archive/BodySignatureStore.h"
 #include "tests/archive/ArchiveTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,9 +46,8 @@ protected:
         ASSERT_TRUE(archive.dataModule().FDTbl1().tryOpen());
     }
 
-    QStringList search(const SearchConditions& conditions) {
+    QStringList rowsFor(const SqlCondition& sql) {
         ArchiveTable& table = archive.dataModule().FDTbl1();
-        const SqlCondition sql = sqlCondition(conditions);
         table.setFilter(sql.where, sql.values);
         QString error;
         std::optional<QSqlQuery> rows = table.selectRows(true, &error);
@@ -55,6 +55,13 @@ protected:
         QStringList ids;
         while (rows && rows->next()) ids << rows->value(0).toString();
         return ids;
+    }
+
+    // The rows found, the same with and without the body signatures.
+    QStringList search(const SearchConditions& conditions) {
+        const QStringList withSignatures = rowsFor(sqlCondition(conditions, true));
+        EXPECT_EQ(withSignatures, rowsFor(sqlCondition(conditions, false)));
+        return withSignatures;
     }
 };
 
@@ -133,3 +140,50 @@ TEST_F(ArchiveSearchDb, BodyKeywordsWithOrAndAndInTheListsCurrentOrder) {
 }
 
 }  // namespace
+
+// An archive made before body signatures: opening it adds their column, its
+// rows are still found without them, and filling them in changes nothing.
+TEST(ArchiveSearchUpgrade, OlderArchiveGainsSignaturesWithoutLosingMatches) {
+    TestArchive archive;
+    ASSERT_TRUE(archive.ready());
+    MessageRegistrar registrar(archive.db());
+    ASSERT_FALSE(registrar
+                     .registerMessage(readForRegistration(writeMail(archive.folder(), "a.eml", "<a@x>",
+                                                                    "Wed, 01 May 2024 10:00:00 +0900", "件名",
+                                                                    QStringLiteral("見積のお願い"))))
+                     .failed());
+    {
+        QSqlQuery q(archive.db());
+        ASSERT_TRUE(q.exec("update Message_IdxTbl set Body_Sig = null"));
+        ASSERT_TRUE(q.exec("CREATE OR ALTER VIEW MAIL_VIEW (MESSAGE_ID, MESSAGE_DATE, ACCOUNT_KEY, SENDER_NAME, "
+                           "SENDER_ADDRESS, RECIEVE_NAME, RECIEVE_ADDRESS, MESSAGE_SUBJECT, MESSAGE_FILENAME, MAILBODY) "
+                           "AS SELECT i.Message_ID, i.Message_Date, i.Account_Key, i.Sender_Name, i.Sender_Address, "
+                           "i.Recieve_Name, i.Recieve_Address, i.Message_Subject, d.Message_FileName, i.MailBody "
+                           "FROM Message_IdxTbl i LEFT JOIN Message_DatTBL d ON d.Message_ID = i.Message_ID AND "
+                           "d.Message_Date = i.Message_Date"));
+        ASSERT_TRUE(q.exec("ALTER TABLE Message_IdxTbl DROP Body_Sig"));
+    }
+    ASSERT_FALSE(hasBodySignatures(archive.db()));
+
+    archive.dataModule().disconnect();
+    archive.dataModule().open(archive.target());
+    ASSERT_TRUE(hasBodySignatures(archive.db()));
+
+    SearchConditions c;
+    c.fromDate = QDate(2024, 5, 1);
+    c.toDate = QDate(2024, 5, 1);
+    c.bodyLines = {"見積"};
+    ArchiveTable& table = archive.dataModule().FDTbl1();
+    const auto found = [&] {
+        const SqlCondition sql = sqlCondition(c, true);
+        table.setFilter(sql.where, sql.values);
+        QString error;
+        std::optional<QSqlQuery> rows = table.selectRows(true, &error);
+        return rows && rows->next() ? rows->value(0).toString() : QString();
+    };
+    EXPECT_EQ(found(), "<a@x>");
+    QString error;
+    EXPECT_EQ(fillMissingBodySignatures(archive.db(), &error), 1) << error.toStdString();
+    EXPECT_EQ(fillMissingBodySignatures(archive.db(), &error), 0);
+    EXPECT_EQ(found(), "<a@x>");
+}

@@ -41,7 +41,8 @@ TEST(FilterText, PiecesInTheirOrder) {
 }
 
 TEST(SqlCondition, IncludesTheWholeToDayAndBindsEveryText) {
-    const SqlCondition sql = sqlCondition(may1("*it's 100%*", "o'brien?", {"a_b c", "見積"}, KeywordJoin::And));
+    const SqlCondition sql =
+        sqlCondition(may1("*it's 100%*", "o'brien?", {"a_b c", "見積"}, KeywordJoin::And), false);
     EXPECT_EQ(sql.where,
               "MESSAGE_DATE >= ? AND MESSAGE_DATE < ?"
               " AND UPPER(MESSAGE_SUBJECT) LIKE UPPER(CAST(? AS VARCHAR(8191))) ESCAPE '\\'"
@@ -56,6 +57,16 @@ TEST(SqlCondition, IncludesTheWholeToDayAndBindsEveryText) {
     EXPECT_EQ(sql.values[3].toString(), "o'brien_");
     EXPECT_EQ(sql.values[4].toString(), "%a\\_b%c%");
     EXPECT_EQ(sql.values[5].toString(), "%見積%");
+}
+
+TEST(SqlCondition, BodySignaturesRuleOutBodiesBeforeTheyAreRead) {
+    const SqlCondition sql = sqlCondition(may1({}, {}, {"見積", ""}, KeywordJoin::Or), true);
+    // The first keyword is checked against the signature first; the empty
+    // one needs no bits; the bound values are the same as without.
+    EXPECT_TRUE(sql.where.contains("AND (((BODY_SIG IS NULL OR (BIN_AND(ASCII_VAL(SUBSTRING(BODY_SIG FROM "))
+        << sql.where.toStdString();
+    EXPECT_EQ(sql.where.count("BODY_SIG IS NULL"), 1);
+    EXPECT_EQ(sql.values, sqlCondition(may1({}, {}, {"見積", ""}, KeywordJoin::Or), false).values);
 }
 
 TEST(SearchHistory, Upkeep) {
@@ -126,11 +137,11 @@ TEST_F(SearchDialogModelTest, ReversedDatesAreRefusedAndReset) {
     model.conditions.fromDate = QDate(2024, 6, 1);
     model.conditions.toDate = QDate(2024, 5, 1);
     ScriptedDialogs dialogs;
-    EXPECT_FALSE(model.accept(dialogs, today).has_value());
+    EXPECT_FALSE(model.accept(dialogs, today, false).has_value());
     EXPECT_EQ(dialogs.messages, QStringList{"日付範囲がとれません\r\n再度設定してください"});
     EXPECT_EQ(model.conditions.toDate, today);
     EXPECT_EQ(model.conditions.fromDate, QDate(2024, 2, 29));
-    EXPECT_TRUE(model.accept(dialogs, today).has_value());
+    EXPECT_TRUE(model.accept(dialogs, today, false).has_value());
 }
 
 TEST_F(SearchDialogModelTest, CancelPutsBackTheOpeningValuesWhichAreThenRemembered) {
