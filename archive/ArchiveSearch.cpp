@@ -1,5 +1,7 @@
 #include "archive/ArchiveSearch.h"
 
+#include "archive/BodySignature.h"
+
 namespace korvessa {
 namespace {
 
@@ -43,6 +45,27 @@ QString caseFreeLike(const QString& column) {
     return QStringLiteral("UPPER(%1) LIKE UPPER(CAST(? AS VARCHAR(8191))) ESCAPE '\\'").arg(column);
 }
 
+// The signature bytes a body needs for every word of a keyword line; a body
+// stored without a signature is never ruled out.
+QString signatureCheck(const QString& line) {
+    std::map<int, unsigned> bits;
+    QString word;
+    const auto addWord = [&] {
+        for (const auto& [byte, mask] : requiredSignatureBits(word)) bits[byte] |= mask;
+        word.clear();
+    };
+    for (QChar c : line) {
+        if (isBlank(c)) addWord();
+        else word += c;
+    }
+    addWord();
+    if (bits.empty()) return {};
+    QStringList checks;
+    for (const auto& [byte, mask] : bits)
+        checks << QStringLiteral("BIN_AND(ASCII_VAL(SUBSTRING(BODY_SIG FROM %1 FOR 1)), %2) = %2").arg(byte + 1).arg(mask);
+    return QStringLiteral("(BODY_SIG IS NULL OR (%1)) AND ").arg(checks.join(QStringLiteral(" AND ")));
+}
+
 }  // namespace
 
 bool SearchConditions::hasBodyKeywords() const {
@@ -83,7 +106,7 @@ QString filterText(const SearchConditions& c) {
     return text;
 }
 
-SqlCondition sqlCondition(const SearchConditions& c) {
+SqlCondition sqlCondition(const SearchConditions& c, bool bodySignatures) {
     SqlCondition sql;
     // The To day counts whole: the bound is the start of the day after it.
     sql.where = QStringLiteral("MESSAGE_DATE >= ? AND MESSAGE_DATE < ?");
@@ -99,7 +122,8 @@ SqlCondition sqlCondition(const SearchConditions& c) {
     if (c.hasBodyKeywords()) {
         QStringList terms;
         for (const QString& line : c.bodyLines) {
-            terms << u'(' + caseFreeLike(QStringLiteral("MAILBODY")) + u')';
+            const QString prefilter = bodySignatures ? signatureCheck(line) : QString();
+            terms << u'(' + prefilter + caseFreeLike(QStringLiteral("MAILBODY")) + u')';
             sql.values << likeTerm(line);
         }
         sql.where += QStringLiteral(" AND (") +

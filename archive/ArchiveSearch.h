@@ -32,12 +32,14 @@ QString filterText(const SearchConditions& conditions);
 
 // The condition over MAIL_VIEW's columns with one "?" per bound value. The
 // To day is included whole; every character the user typed is matched as
-// itself except the wildcards; Latin letters match in either case.
+// itself except the wildcards; Latin letters match in either case. With
+// `bodySignatures`, bodies whose signature rules a keyword out are skipped
+// before they are read.
 struct SqlCondition {
     QString where;
     QVariantList values;
 };
-SqlCondition sqlCondition(const SearchConditions& conditions);
+SqlCondition sqlCondition(const SearchConditions& conditions, bool bodySignatures = true);
 
 // The dialog's dates when none are stored: one month back to today.
 QDate defaultFromDate(const QDate& today);

@@ -2,6 +2,7 @@
 
 #include "app/UserDialogs.h"
 #include "archive/ArchiveMessages.h"
+#include "archive/BodySignatureStore.h"
 #include "archive/NamedStatement.h"
 #include "mailread/RecordReader.h"
 
@@ -71,6 +72,8 @@ QString rawFileForRegistration(const QString& awk_MessageFile, const QString& Me
     return !awk_MessageFile.isEmpty() && QFileInfo::exists(awk_MessageFile) ? awk_MessageFile : MessageFile;
 }
 
+MessageRegistrar::MessageRegistrar(QSqlDatabase db) : db_(std::move(db)), bodySignatures_(hasBodySignatures(db_)) {}
+
 RegistrationResult MessageRegistrar::registerMessage(const RegistrationInput& input) {
     const BibliographicRecord& r = input.record;
     const QDateTime date = parseMessageDate(r.Message_Date);
@@ -109,9 +112,11 @@ RegistrationResult MessageRegistrar::registerMessage(const RegistrationInput& in
     QString error;
     if (!beginUnit(&error)) return {RegistrationOutcome::DatabaseFailed, archivetext::IndexRowFailed + error};
     const Write index = insertOrUpdate(db_, kIndexInsert, kIndexUpdate, values);
-    if (!index.ok) {
+    QString signatureError;
+    if (!index.ok || (bodySignatures_ && !storeBodySignature(db_, r.Message_ID, date, r.MailBody, &signatureError))) {
         abandonUnit();
-        return {RegistrationOutcome::DatabaseFailed, archivetext::IndexRowFailed + index.engineText};
+        return {RegistrationOutcome::DatabaseFailed,
+                archivetext::IndexRowFailed + (index.ok ? signatureError : index.engineText)};
     }
     const Write rawRow = insertOrUpdate(db_, kRawInsert, kRawUpdate, values);
     if (!rawRow.ok) {

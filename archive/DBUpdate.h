@@ -41,7 +41,7 @@ struct RegistrationResult {
 // The statement object `FDQry` of the data module, used for registration.
 class MessageRegistrar {
 public:
-    explicit MessageRegistrar(QSqlDatabase db) : db_(std::move(db)) {}
+    explicit MessageRegistrar(QSqlDatabase db);
 
     RegistrationResult registerMessage(const RegistrationInput& input);
 
@@ -58,6 +58,7 @@ private:
     void abandonUnit();
 
     QSqlDatabase db_;
+    bool bodySignatures_;  // the archive keeps a search signature per body
     bool inBatch_ = false;
 };
 

@@ -43,14 +43,14 @@ void SearchDialogModel::open(const QDate& today) {
     old_SndNameStr = conditions.senderName;
 }
 
-std::optional<SqlCondition> SearchDialogModel::accept(UserDialogs& dialogs, const QDate& today) {
+std::optional<SqlCondition> SearchDialogModel::accept(UserDialogs& dialogs, const QDate& today, bool bodySignatures) {
     if (conditions.fromDate > conditions.toDate) {
         dialogs.showMessage(kReversedDatesMessage);
         conditions.toDate = today;
         conditions.fromDate = defaultFromDate(today);
         return std::nullopt;
     }
-    return sqlCondition(conditions);
+    return sqlCondition(conditions, bodySignatures);
 }
 
 void SearchDialogModel::cancel() {

@@ -32,7 +32,8 @@ public:
 
     // OK: the condition to apply, or nothing when the dates are reversed
     // (the user is told and the dates are reset to the last month).
-    std::optional<SqlCondition> accept(UserDialogs& dialogs, const QDate& today);
+    // `bodySignatures`: the archive keeps body signatures.
+    std::optional<SqlCondition> accept(UserDialogs& dialogs, const QDate& today, bool bodySignatures);
     // Cancel: the dates and texts the dialog opened with.
     void cancel();
     // However it closed: histories and keywords to their files, the join and

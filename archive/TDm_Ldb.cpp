@@ -1,6 +1,7 @@
 #include "archive/TDm_Ldb.h"
 
 #include "app/SideFiles.h"
+#include "archive/BodySignatureStore.h"
 #include "archive/EmbeddedLock.h"
 #include "archive/ProcessWait.h"
 
@@ -85,7 +86,12 @@ bool TDm_Ldb::connectAndUpgrade() {
         lastError_ = FD_Message().lastError().text();
         return false;
     }
-    return !needsUpgrade(*ods) || upgrade();
+    if (needsUpgrade(*ods) && !upgrade()) return false;
+    // An archive from before body signatures gets their column; one that
+    // cannot (no rights to alter it) is searched without them.
+    QString ignored;
+    if (!hasBodySignatures(FD_Message())) addBodySignatureColumn(FD_Message(), &ignored);
+    return true;
 }
 
 bool TDm_Ldb::upgrade() {

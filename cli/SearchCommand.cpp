@@ -3,6 +3,7 @@
 // list, printed as `list` prints.
 #include "archive/ArchiveSearch.h"
 #include "archive/ArchiveTable.h"
+#include "archive/BodySignatureStore.h"
 #include "cli/ArchiveAccess.h"
 #include "cli/CliCommand.h"
 #include "cli/ListOutput.h"
@@ -47,7 +48,7 @@ int runSearch(const QStringList& args) {
     }
     OpenedArchive archive;
     if (!archive.open(*arguments)) return 1;
-    const SqlCondition sql = sqlCondition(*conditions);
+    const SqlCondition sql = sqlCondition(*conditions, hasBodySignatures(archive.dataModule().FD_Message()));
     ArchiveTable& table = archive.dataModule().FDTbl1();
     table.setFilter(sql.where, sql.values);
     return printListRows(table);

@@ -25,8 +25,13 @@ const QString kCollapseHint = QStringLiteral("本文検索 画面閉じる");
 
 }  // namespace
 
-SearchDialog::SearchDialog(SearchDialogModel& model, UserDialogs& dialogs, int dpi, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), model_(model), dialogs_(dialogs), dpi_(dpi) {
+SearchDialog::SearchDialog(SearchDialogModel& model, UserDialogs& dialogs, int dpi, bool bodySignatures,
+                           QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint),
+      model_(model),
+      dialogs_(dialogs),
+      dpi_(dpi),
+      bodySignatures_(bodySignatures) {
     setWindowTitle(QStringLiteral("DB検索"));
     buildWidgets();
     showModel();
@@ -137,7 +142,7 @@ void SearchDialog::takeFromWidgets() {
 
 void SearchDialog::okClicked() {
     takeFromWidgets();
-    accepted_ = model_.accept(dialogs_, QDate::currentDate());
+    accepted_ = model_.accept(dialogs_, QDate::currentDate(), bodySignatures_);
     conditionsTaken_ = true;
     accept();
 }

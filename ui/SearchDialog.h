@@ -22,8 +22,9 @@ namespace korvessa::ui {
 class SearchDialog : public QDialog {
     Q_OBJECT
 public:
-    // `dpi` is the screen's horizontal pixels per inch as measured at start.
-    SearchDialog(SearchDialogModel& model, UserDialogs& dialogs, int dpi, QWidget* parent);
+    // `dpi` is the screen's horizontal pixels per inch as measured at start;
+    // `bodySignatures` tells whether the archive keeps body signatures.
+    SearchDialog(SearchDialogModel& model, UserDialogs& dialogs, int dpi, bool bodySignatures, QWidget* parent);
 
     // The condition OK produced; empty after Cancel, Close or refused dates.
     const std::optional<SqlCondition>& acceptedCondition() const { return accepted_; }
@@ -52,6 +53,7 @@ private:
     SearchDialogModel& model_;
     UserDialogs& dialogs_;
     int dpi_;
+    bool bodySignatures_;
     int Width_org = 0;
     std::optional<SqlCondition> accepted_;
     bool conditionsTaken_ = false;

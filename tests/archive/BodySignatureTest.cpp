@@ -19,6 +19,8 @@ TEST(BodySignature, NeverRulesOutAWordTheBodyContains) {
         "Café ÉCOLE straße 𠮷野家 ｶﾀｶﾅ ＡＢＣ ıstanbul");
     const QByteArray signature = bodySignature(body);
     ASSERT_EQ(signature.size(), kBodySignatureBytes);
+    // Plain ASCII above NUL, which the database driver stores unchanged.
+    for (char byte : signature) EXPECT_TRUE(byte >= 0x40 && byte <= 0x7F) << int(byte);
     for (const char* word : {"見積", "見積書と納期", "お世話", "invoice", "INVOICE", "iNvOiCe", "acme;", "50_50", "it's",
                              "100%", "café", "CAFÉ", "école", "straße", "𠮷野家", "ｶﾀｶﾅ", "ａｂｃ", "Istanbul", "42",
                              "\r\nInv", "す。"})

@@ -1,0 +1,98 @@
+#include "archive/BodySignatureStore.h"
+
+#include "archive/ArchiveCreation.h"
+#include "archive/BodySignature.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace korvessa {
+namespace {
+
+bool run(QSqlQuery& query, QString* error) {
+    if (query.exec()) return true;
+    if (error) *error = query.lastError().text();
+    return false;
+}
+
+// The view's definition as new archives get it, run as CREATE OR ALTER.
+QString viewDefinition() {
+    for (const QString& statement : archiveSchemaStatements())
+        if (statement.startsWith(QStringLiteral("CREATE VIEW MAIL_VIEW"), Qt::CaseInsensitive))
+            return QStringLiteral("CREATE OR ALTER VIEW") + statement.mid(int(sizeof("CREATE VIEW")) - 1);
+    return {};
+}
+
+}  // namespace
+
+bool hasBodySignatures(const QSqlDatabase& db) {
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral(
+        "select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'MAIL_VIEW' and "
+        "RDB$FIELD_NAME = 'BODY_SIG'"));
+    return query.exec() && query.next() && query.value(0).toInt() == 1;
+}
+
+bool addBodySignatureColumn(const QSqlDatabase& db, QString* error) {
+    QSqlDatabase connection = db;
+    if (!connection.transaction()) {
+        if (error) *error = connection.lastError().text();
+        return false;
+    }
+    QSqlQuery query(db);
+    const bool columnExists = [&] {
+        QSqlQuery probe(db);
+        probe.prepare(QStringLiteral(
+            "select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'MESSAGE_IDXTBL' and "
+            "RDB$FIELD_NAME = 'BODY_SIG'"));
+        return probe.exec() && probe.next() && probe.value(0).toInt() == 1;
+    }();
+    bool ok = true;
+    if (!columnExists) {
+        query.prepare(QStringLiteral("ALTER TABLE Message_IdxTbl ADD Body_Sig VARCHAR(%1) CHARACTER SET OCTETS")
+                          .arg(kBodySignatureBytes));
+        ok = run(query, error);
+    }
+    if (ok) {
+        query.prepare(viewDefinition());
+        ok = run(query, error);
+    }
+    if (ok && connection.commit()) return true;
+    if (ok && error) *error = connection.lastError().text();
+    connection.rollback();
+    return false;
+}
+
+bool storeBodySignature(const QSqlDatabase& db, const QString& messageId, const QDateTime& date, const QString& body,
+                        QString* error) {
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("update Message_IdxTbl set Body_Sig = ? where Message_ID = ? and Message_Date = ?"));
+    query.addBindValue(bodySignature(body));
+    query.addBindValue(messageId);
+    query.addBindValue(date);
+    return run(query, error);
+}
+
+int fillMissingBodySignatures(const QSqlDatabase& db, QString* error) {
+    QSqlDatabase connection = db;
+    if (!connection.transaction()) {
+        if (error) *error = connection.lastError().text();
+        return -1;
+    }
+    QSqlQuery rows(db);
+    rows.setForwardOnly(true);
+    rows.prepare(QStringLiteral("select Message_ID, Message_Date, MailBody from Message_IdxTbl where Body_Sig is null"));
+    int filled = 0;
+    bool ok = run(rows, error);
+    while (ok && rows.next()) {
+        ok = storeBodySignature(db, rows.value(0).toString(), rows.value(1).toDateTime(),
+                                QString::fromUtf8(rows.value(2).toByteArray()), error);
+        ++filled;
+    }
+    if (ok && connection.commit()) return filled;
+    if (ok && error) *error = connection.lastError().text();
+    connection.rollback();
+    return -1;
+}
+
+}  // namespace korvessa
