@@ -4,6 +4,7 @@
 #include "archive/EmbeddedLock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <ibase.h>
@@ -32,6 +33,27 @@ public:
                                 .arg(QString(target.attachName()).replace(u'\'', QStringLiteral("''")),
                                      kArchiveUser, kArchivePassword);
         return execute(nullptr, sql);
+    }
+
+    // Pages are handed to the system at every commit but not flushed to the
+    // disk one by one: synchronous page writes cut a bulk import to a sixth
+    // of its speed on a common disk. A killed program loses nothing that was
+    // committed; only a crash of the whole system can lose the last commits.
+    bool writeAsynchronously(const ConnectionTarget& target) {
+        if (!detach()) return false;
+        QByteArray dpb;
+        dpb.append(char(isc_dpb_version1));
+        const auto add = [&dpb](char tag, const QByteArray& value) {
+            dpb.append(tag);
+            dpb.append(char(value.size()));
+            dpb.append(value);
+        };
+        add(char(isc_dpb_user_name), kArchiveUser.toUtf8());
+        add(char(isc_dpb_password), kArchivePassword.toUtf8());
+        add(char(isc_dpb_force_write), QByteArray(1, '\0'));
+        const QByteArray name = target.attachName().toUtf8();
+        return isc_attach_database(status_, static_cast<short>(name.size()), name.constData(), &db_,
+                                   static_cast<short>(dpb.size()), dpb.constData()) == 0;
     }
 
     bool runInOwnTransaction(const QString& statement) {
@@ -102,10 +124,12 @@ bool createArchive(const ConnectionTarget& target, QString* error) {
         *error = database.errorText();
         return false;
     }
+    bool ok = database.writeAsynchronously(target);
     for (const QString& statement : archiveSchemaStatements()) {
-        if (!database.runInOwnTransaction(statement)) {
+        if (!ok || !database.runInOwnTransaction(statement)) {
             *error = database.errorText();
             database.drop();
+            if (target.isEmbedded()) QFile::remove(target.path);
             return false;
         }
     }
