@@ -15,7 +15,7 @@ packages=(
   # archive engine (embedded) and its tools
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   # external programs the program runs
-  gnupg xdg-utils
+  gnupg xdg-utils file
   # glyphs and icons
   fonts-noto-cjk adwaita-icon-theme
   # tests, benchmarks, fuzzing, screenshots
