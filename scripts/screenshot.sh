@@ -17,7 +17,10 @@ program="${KORVESSA_BIN:-$here/build/bin/korvessa}"
 scratch="$(mktemp -d)"
 display=":$((90 + RANDOM % 100))"
 cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  if [ -n "${app:-}" ] && kill "$app" 2>/dev/null; then
+    for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$app" 2>/dev/null || true
+  fi
   [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$scratch"
 }
@@ -40,16 +43,21 @@ DISPLAY="$display" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/r
   "$program" "${args[@]}" >"$scratch/program.log" 2>&1 &
 app=$!
 
-window=""
-for _ in $(seq 200); do
+# The window that shows the program's title. Creating the HTML view can
+# replace the native window, so it is looked up again before the picture.
+find_window() {
+  local found=""
   for candidate in $(xwininfo -display "$display" -root -tree 2>/dev/null | grep -F '"Korvessa管理"' | awk '{print $1}'); do
-    if xwininfo -display "$display" -id "$candidate" | grep -q 'IsViewable'; then window="$candidate"; fi
+    xwininfo -display "$display" -id "$candidate" 2>/dev/null | grep -q 'IsViewable' && found="$candidate"
   done
-  [ -n "$window" ] && break
+  echo "$found"
+}
+for _ in $(seq 200); do
+  [ -n "$(find_window)" ] && break
   kill -0 "$app" 2>/dev/null || { cat "$scratch/program.log" >&2; echo "the program ended early" >&2; exit 1; }
   sleep 0.1
 done
-[ -n "$window" ] || { echo "no window appeared" >&2; exit 1; }
+[ -n "$(find_window)" ] || { echo "no window appeared" >&2; exit 1; }
 sleep "${SETTLE:-4}"
-import -display "$display" -window "$window" "$out"
+import -display "$display" -window "$(find_window)" "$out"
 echo "$out"

@@ -87,7 +87,12 @@ void UpperPane::dragLeaveEvent(QDragLeaveEvent* event) {
 }
 
 void UpperPane::dropEvent(QDropEvent* event) {
-    const QMimeData* offered = event->mimeData();
+    event->acceptProposedAction();
+    takeDrop(event->mimeData());
+    showDragLook(false);
+}
+
+void UpperPane::takeDrop(const QMimeData* offered) {
     std::vector<std::unique_ptr<QIODevice>> streams;
     QVector<DroppedItem> items;
     if (offered->hasFormat(kMessageMime)) {
@@ -109,9 +114,7 @@ void UpperPane::dropEvent(QDropEvent* event) {
             streams.push_back(std::move(file));
         }
     }
-    event->acceptProposedAction();
     Q_EMIT dropped(items);
-    showDragLook(false);
 }
 
 }  // namespace korvessa::ui

@@ -26,6 +26,9 @@ public:
     // are taken.
     void setViewState(bool bodyVisible, bool fileListsVisible, bool senderPanelVisible, bool dropsAccepted);
 
+    // What a drop does with the data it offers: its files, or its message
+    // data under one name, go to `dropped` as items.
+    void takeDrop(const QMimeData* offered);
     // Whether a drag offering `data` is taken: files or message data.
     static bool acceptsDrag(const QMimeData* offered);
 
