@@ -54,6 +54,19 @@ QVariant ArchiveListModel::data(const QModelIndex& index, int role) const {
     return value;
 }
 
+QVariant ArchiveListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < titles_.size()
+        && !titles_[section].isEmpty())
+        return titles_[section];
+    return QSqlQueryModel::headerData(section, orientation, role);
+}
+
+void ArchiveListModel::setColumnTitle(int column, const QString& title) {
+    if (column < 0 || column >= titles_.size()) return;
+    titles_[column] = title;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
 ArchiveTable::ArchiveTable(TDm_Ldb& dataModule) : dataModule_(dataModule) {}
 
 QString ArchiveTable::selectText() const {

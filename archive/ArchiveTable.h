@@ -26,6 +26,12 @@ public:
     using QSqlQueryModel::QSqlQueryModel;
     // Dates in the record's text form, bodies on one line.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Column titles belong to the list, not to one opening of it.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void setColumnTitle(int column, const QString& title);
+
+private:
+    QStringList titles_ = QStringList(10, QString());
 };
 
 // `FDTbl1`: the list's rows, open exactly while the archive list is.
