@@ -14,6 +14,7 @@ packages=(
   libgmime-3.0-dev libcurl4-openssl-dev libssl-dev libgsf-1-dev
   # archive engine (embedded) and its tools
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
+  firebird3.0-server
   # external programs the program runs
   gnupg xdg-utils file
   # glyphs and icons
