@@ -46,7 +46,8 @@ QString caseFreeLike(const QString& column) {
 }
 
 // The signature bytes a body needs for every word of a keyword line; a body
-// stored without a signature is never ruled out.
+// stored without a signature is never ruled out. Empty when the line needs
+// none.
 QString signatureCheck(const QString& line) {
     std::map<int, unsigned> bits;
     QString word;
@@ -63,7 +64,16 @@ QString signatureCheck(const QString& line) {
     QStringList checks;
     for (const auto& [byte, mask] : bits)
         checks << QStringLiteral("BIN_AND(ASCII_VAL(SUBSTRING(BODY_SIG FROM %1 FOR 1)), %2) = %2").arg(byte + 1).arg(mask);
-    return QStringLiteral("(BODY_SIG IS NULL OR (%1)) AND ").arg(checks.join(QStringLiteral(" AND ")));
+    return QStringLiteral("BODY_SIG IS NULL OR (%1)").arg(checks.join(QStringLiteral(" AND ")));
+}
+
+// The keyword's match, read only when the signature allows it. IIF fixes the
+// order: the engine may evaluate the parts of a plain AND in any order, and
+// reading every body first is what the signature is there to avoid.
+QString bodyMatch(const QString& line, bool bodySignatures) {
+    const QString like = caseFreeLike(QStringLiteral("MAILBODY"));
+    const QString check = bodySignatures ? signatureCheck(line) : QString();
+    return check.isEmpty() ? u'(' + like + u')' : QStringLiteral("IIF(%1, %2, FALSE)").arg(check, like);
 }
 
 }  // namespace
@@ -122,8 +132,7 @@ SqlCondition sqlCondition(const SearchConditions& c, bool bodySignatures) {
     if (c.hasBodyKeywords()) {
         QStringList terms;
         for (const QString& line : c.bodyLines) {
-            const QString prefilter = bodySignatures ? signatureCheck(line) : QString();
-            terms << u'(' + prefilter + caseFreeLike(QStringLiteral("MAILBODY")) + u')';
+            terms << bodyMatch(line, bodySignatures);
             sql.values << likeTerm(line);
         }
         sql.where += QStringLiteral(" AND (") +

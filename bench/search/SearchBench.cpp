@@ -1,0 +1,179 @@
+// Archive search on a large archive.
+//
+//   search-bench build ARCHIVE [COUNT]   a new archive of COUNT generated
+//                                        Japanese messages (default 100,000)
+//   search-bench run ARCHIVE             times the searches of the list
+//
+// "first rows" is the time until the list's first batch is there; "all" is
+// the time to read every matching row.
+#include "archive/ArchiveCreation.h"
+#include "archive/ArchiveSearch.h"
+#include "archive/ArchiveTable.h"
+#include "archive/BodySignature.h"
+#include "archive/BodySignatureStore.h"
+#include "archive/TDm_Ldb.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace korvessa;
+
+namespace {
+
+// Bodies of ordinary business mail: common kana, kanji compounds from a wide
+// pool, some Latin; the searched keywords occur in a few percent of them.
+const QStringList kKana = {"です。", "ます。", "ください。", "について", "の件", "を", "に", "が", "は", "と", "、",
+                           "お世話になっております。", "よろしくお願いいたします。", "ご確認", "でしょうか。"};
+const QStringList kLatin = {"project", "release", "schedule", "version", "update", "report", "ID", "PDF"};
+const std::pair<QString, int> kKeywords[] = {{"見積", 30}, {"納期", 30}, {"請求書を", 20}, {"meeting", 20}};
+
+QString compound(QRandomGenerator& rng) {
+    QString word;
+    for (int i = 0; i < 2; ++i) word += QChar(0x4E00 + rng.bounded(3000));
+    return word;
+}
+
+QString sentence(QRandomGenerator& rng, int words) {
+    QString s;
+    for (int i = 0; i < words; ++i) {
+        const int kind = rng.bounded(10);
+        s += kind < 5 ? compound(rng) : kind < 9 ? kKana[rng.bounded(kKana.size())] : kLatin[rng.bounded(kLatin.size())];
+    }
+    return s;
+}
+
+QString mailBody(QRandomGenerator& rng) {
+    QString body;
+    for (int line = 0, lines = 5 + rng.bounded(40); line < lines; ++line) body += sentence(rng, 4 + rng.bounded(10)) + "\r\n";
+    for (const auto& [keyword, perThousand] : kKeywords)
+        if (rng.bounded(1000) < perThousand) body.insert(rng.bounded(body.size()), keyword);
+    return body;
+}
+
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+bool build(const QString& path, int count) {
+    QString error;
+    if (!createArchive(ConnectionTarget{QString(), path}, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    bool terminate = false;
+    TDm_Ldb dataModule(AppFolders::forRunningProgram(), terminate);
+    dataModule.writesTitleFile = false;
+    dataModule.open(ConnectionTarget{QString(), path});
+    QSqlDatabase db = dataModule.FD_Message();
+    QRandomGenerator rng(20261212);
+    QSqlQuery index(db), raw(db);
+    // Statements are prepared in the transaction that runs them.
+    const auto begin = [&] {
+        db.transaction();
+        index.prepare(
+        "insert into Message_IdxTbl (Message_ID, Message_Date, Account_Key, Sender_Name, Sender_Address, "
+        "Recieve_Name, Recieve_Address, Message_Subject, Message_dtype, Message_ftype, MailBody, Body_Sig) "
+        "values (?, ?, 'account1', ?, ?, '受付', 'uketsuke@example.co.jp', ?, '1', '1', ?, ?)");
+    raw.prepare("insert into Message_DatTBL (Message_ID, Message_Date, Message_FileName, Message_FileExt, MailDat) "
+                "values (?, ?, ?, '.eml', ?)");
+    };
+    begin();
+    const QDateTime start(QDate(2020, 1, 1), QTime(8, 0));
+    for (int i = 0; i < count; ++i) {
+        const QString id = QStringLiteral("<%1.bench@example.jp>").arg(i);
+        const QDateTime date = start.addSecs(qint64(i) * 1500 + rng.bounded(600));
+        const QString body = mailBody(rng);
+        index.addBindValue(id);
+        index.addBindValue(date);
+        index.addBindValue(compound(rng) + QStringLiteral(" 様"));
+        index.addBindValue(QStringLiteral("sender%1@example.jp").arg(rng.bounded(500)));
+        index.addBindValue(rng.bounded(20) == 0 ? QStringLiteral("請求書の送付") : sentence(rng, 2 + rng.bounded(3)));
+        index.addBindValue(body);
+        index.addBindValue(bodySignature(body));
+        raw.addBindValue(id);
+        raw.addBindValue(date);
+        raw.addBindValue(QStringLiteral("%1.eml").arg(i));
+        raw.addBindValue(body.toUtf8());
+        if (!index.exec() || !raw.exec()) {
+            std::fprintf(stderr, "%s %s\n", qPrintable(index.lastError().text()), qPrintable(raw.lastError().text()));
+            return false;
+        }
+        if (i % 5000 == 4999) {
+            db.commit();
+            begin();
+            std::fprintf(stderr, "\r%d", i + 1);
+        }
+    }
+    db.commit();
+    std::fprintf(stderr, "\n");
+    return true;
+}
+
+void timeSearch(ArchiveTable& table, const char* name, const SearchConditions& c, bool signatures) {
+    const SqlCondition sql = sqlCondition(c, signatures);
+    QElapsedTimer clock;
+    clock.start();
+    table.setFilter(sql.where, sql.values);
+    table.tryOpen();
+    (void)table.model().rowCount();
+    const double first = clock.nsecsElapsed() / 1e9;
+    QString error;
+    std::optional<QSqlQuery> rows = table.selectRows(true, &error);
+    int count = 0;
+    while (rows && rows->next()) ++count;
+    std::printf("%-34s %-13s first rows %6.3f s, all %6d rows %6.3f s\n", name,
+                signatures ? "signatures" : "full scan", first, count, clock.nsecsElapsed() / 1e9);
+}
+
+void run(const QString& path) {
+    bool terminate = false;
+    TDm_Ldb dataModule(AppFolders::forRunningProgram(), terminate);
+    dataModule.writesTitleFile = false;
+    dataModule.open(ConnectionTarget{QString(), path});
+    ArchiveTable& table = dataModule.FDTbl1();
+    SearchConditions all;
+    all.fromDate = QDate(2020, 1, 1);
+    all.toDate = QDate(2026, 12, 31);
+
+    SearchConditions month = all;
+    month.fromDate = QDate(2022, 3, 1);
+    month.toDate = QDate(2022, 3, 31);
+    SearchConditions subject = all;
+    subject.subject = QStringLiteral("*請求書*");
+    SearchConditions bodyOr = all;
+    bodyOr.bodyLines = {QStringLiteral("見積"), QStringLiteral("納期")};
+    SearchConditions bodyAnd = bodyOr;
+    bodyAnd.join = KeywordJoin::And;
+    SearchConditions phrase = all;
+    phrase.bodyLines = {QStringLiteral("請求書を"), QStringLiteral("meeting")};
+
+    for (bool signatures : {true, false}) {
+        timeSearch(table, "date range (one month)", month, signatures);
+        timeSearch(table, "subject *請求書*", subject, signatures);
+        timeSearch(table, "body 見積 or 納期", bodyOr, signatures);
+        timeSearch(table, "body 見積 and 納期", bodyAnd, signatures);
+        timeSearch(table, "body 請求書を or meeting", phrase, signatures);
+    }
+    std::printf("peak memory %ld kB\n", peakKilobytes());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 3 && args[1] == "build") return build(args[2], args.size() > 3 ? args[3].toInt() : 100000) ? 0 : 1;
+    if (args.size() == 3 && args[1] == "run") {
+        run(args[2]);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: search-bench build ARCHIVE [COUNT] | run ARCHIVE\n");
+    return 2;
+}
