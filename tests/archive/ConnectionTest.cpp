@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "app/SideFiles.h"
 #include "archive/ArchiveCreation.h"
+#include "archive/ArchiveStartup.h"
 #include "archive/EmbeddedLock.h"
 #include "tests/archive/ArchiveTestSupport.h"
 #include "tests/support/CliRunner.h"
@@ -211,6 +212,36 @@ TEST(Semafore, OneHolderAtATimeAndOnlyTheHolderDeletesIt) {
     EXPECT_FALSE(QFile::exists(lockFile));
     EXPECT_TRUE(second.acquire(archive.path()));
     EXPECT_FALSE(SemaforeLock().acquire(archive.folder() + QStringLiteral("/missing.fdb")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ArchiveStartup, FreshStartOpensTheDefaultAndOnlyAnEmptyHostTakesTheLock) {
+    TemporaryHome home;
+    const QString dataFolder = home.makePerUserFolder();
+    bool terminate = false;
+    {
+        ArchiveStartup start(AppFolders::resolve(home.programFolder(), "korvessa"), terminate);
+        Settings settings;  // a fresh machine: host "localhost", no path
+        start.takeLock(settings);
+        EXPECT_FALSE(start.emb_Flg());
+        EXPECT_FALSE(start.Semafore_Flg());
+        start.openArchive(settings);
+        EXPECT_EQ(start.dataModule().windowTitle(), "Korvessa管理 -- archive.fdb");
+        EXPECT_EQ(readFormTitle(dataFolder), "Korvessa管理 -- archive.fdb");
+        EXPECT_TRUE(start.dataModule().FDTbl1().tryOpen());
+    }
+    ArchiveStartup start(AppFolders::resolve(home.programFolder(), "korvessa"), terminate);
+    Settings settings;
+    settings.Ldb_Host1.clear();
+    start.takeLock(settings);
+    EXPECT_TRUE(start.emb_Flg());
+    EXPECT_TRUE(start.Semafore_Flg());
+    EXPECT_TRUE(QFile::exists(dataFolder + "Semafore"));
+    start.releaseLock();
+    EXPECT_FALSE(QFile::exists(dataFolder + "Semafore"));
 }
 
 }  // namespace
