@@ -142,7 +142,7 @@ private:
             return;
         }
         const qsizetype begin = pos_;
-        while (pos_ < in_.size() && isLetter(in_[pos_]) && pos_ - begin < 32) ++pos_;
+        while (pos_ < in_.size() && isLetter(in_[pos_])) ++pos_;
         const QByteArray word = in_.mid(begin, pos_ - begin);
         bool hasParameter = false;
         long long parameter = 0;

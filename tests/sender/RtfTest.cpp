@@ -132,6 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         SnippetCase{"empty_last_paragraph_kept_when_written", "{\\rtf1 a\\par\\par}", QStringLiteral("a\n")},
         SnippetCase{"unbalanced_and_truncated", "{\\rtf1 a}}}b{\\'8", QStringLiteral("a")},
         SnippetCase{"missing_closing_braces", "{\\rtf1{\\b bold", QStringLiteral("bold")},
+        SnippetCase{"overlong_control_word_is_no_text", "{\\rtf1 a\\abcdefghijklmnopqrstuvwxyzabcdefghijklmn b}",
+                    QStringLiteral("ab")},
         SnippetCase{"raw_cp932_bytes", "{\\rtf1\\ansi\\ansicpg932 \x82\xa0\x83\\\\}", QStringLiteral("あソ")}),
     [](const testing::TestParamInfo<SnippetCase>& row) { return std::string(row.param.name); });
 
