@@ -13,11 +13,14 @@ namespace {
 constexpr int kDateColumn = 1;
 constexpr int kBodyColumn = 9;
 
+QString bodyHead() {
+    return QStringLiteral("cast(substring(MAILBODY from 1 for %1) as varchar(%1))").arg(kBodyHeadLength);
+}
+
 // The select list: the view's columns, the body cut to its start.
 QString selectList() {
     QStringList columns = mailViewFields();
-    columns[kBodyColumn] = QStringLiteral("cast(substring(MAILBODY from 1 for %1) as varchar(%1)) as MAILBODY")
-                               .arg(kBodyHeadLength);
+    columns[kBodyColumn] = bodyHead() + QStringLiteral(" as MAILBODY");
     return columns.join(u',');
 }
 
@@ -73,8 +76,9 @@ QString ArchiveTable::selectText() const {
     const Order order = *parseOrder(indexFieldNames_);
     QString text = QStringLiteral("select ") + selectList() + QStringLiteral(" from MAIL_VIEW");
     if (!filter_.isEmpty()) text += QStringLiteral(" where ") + filter_;
-    // The body is ordered by its start: the select list's tenth column.
-    const QString key = order.column == kBodyColumn ? QStringLiteral("10") : mailViewFields()[order.column];
+    // Text is ordered without regard to letter case, the body by its start.
+    const QString field = order.column == kBodyColumn ? bodyHead() : mailViewFields()[order.column];
+    const QString key = order.column == kDateColumn ? field : QStringLiteral("upper(%1)").arg(field);
     return text + QStringLiteral(" order by ") + key + (order.descending ? QStringLiteral(" desc") : QString());
 }
 

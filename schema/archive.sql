@@ -32,25 +32,26 @@ CREATE TABLE Message_DatTBL (
   CONSTRAINT PK_Message_DatTBL PRIMARY KEY (Message_ID, Message_Date)
 );
 
--- The list opens newest first and a title click orders it by any column.
--- An index per column and direction lets the first rows of every order come
--- back at once instead of after sorting the whole archive. The primary key
--- already serves Message_ID ascending.
+-- The list opens newest first and a title click orders it by any column,
+-- text without regard to letter case. An index per column and direction
+-- lets the first rows of every order come back at once instead of after
+-- sorting the whole archive.
 CREATE ASCENDING INDEX IX_Idx_Date_A ON Message_IdxTbl (Message_Date);
 CREATE DESCENDING INDEX IX_Idx_Date_D ON Message_IdxTbl (Message_Date);
-CREATE DESCENDING INDEX IX_Idx_ID_D ON Message_IdxTbl (Message_ID);
-CREATE ASCENDING INDEX IX_Idx_Account_A ON Message_IdxTbl (Account_Key);
-CREATE DESCENDING INDEX IX_Idx_Account_D ON Message_IdxTbl (Account_Key);
-CREATE ASCENDING INDEX IX_Idx_SName_A ON Message_IdxTbl (Sender_Name);
-CREATE DESCENDING INDEX IX_Idx_SName_D ON Message_IdxTbl (Sender_Name);
-CREATE ASCENDING INDEX IX_Idx_SAddr_A ON Message_IdxTbl (Sender_Address);
-CREATE DESCENDING INDEX IX_Idx_SAddr_D ON Message_IdxTbl (Sender_Address);
-CREATE ASCENDING INDEX IX_Idx_RName_A ON Message_IdxTbl (Recieve_Name);
-CREATE DESCENDING INDEX IX_Idx_RName_D ON Message_IdxTbl (Recieve_Name);
-CREATE ASCENDING INDEX IX_Idx_RAddr_A ON Message_IdxTbl (Recieve_Address);
-CREATE DESCENDING INDEX IX_Idx_RAddr_D ON Message_IdxTbl (Recieve_Address);
-CREATE ASCENDING INDEX IX_Idx_Subject_A ON Message_IdxTbl (Message_Subject);
-CREATE DESCENDING INDEX IX_Idx_Subject_D ON Message_IdxTbl (Message_Subject);
+CREATE ASCENDING INDEX IX_Idx_ID_A ON Message_IdxTbl COMPUTED BY (UPPER(Message_ID));
+CREATE DESCENDING INDEX IX_Idx_ID_D ON Message_IdxTbl COMPUTED BY (UPPER(Message_ID));
+CREATE ASCENDING INDEX IX_Idx_Account_A ON Message_IdxTbl COMPUTED BY (UPPER(Account_Key));
+CREATE DESCENDING INDEX IX_Idx_Account_D ON Message_IdxTbl COMPUTED BY (UPPER(Account_Key));
+CREATE ASCENDING INDEX IX_Idx_SName_A ON Message_IdxTbl COMPUTED BY (UPPER(Sender_Name));
+CREATE DESCENDING INDEX IX_Idx_SName_D ON Message_IdxTbl COMPUTED BY (UPPER(Sender_Name));
+CREATE ASCENDING INDEX IX_Idx_SAddr_A ON Message_IdxTbl COMPUTED BY (UPPER(Sender_Address));
+CREATE DESCENDING INDEX IX_Idx_SAddr_D ON Message_IdxTbl COMPUTED BY (UPPER(Sender_Address));
+CREATE ASCENDING INDEX IX_Idx_RName_A ON Message_IdxTbl COMPUTED BY (UPPER(Recieve_Name));
+CREATE DESCENDING INDEX IX_Idx_RName_D ON Message_IdxTbl COMPUTED BY (UPPER(Recieve_Name));
+CREATE ASCENDING INDEX IX_Idx_RAddr_A ON Message_IdxTbl COMPUTED BY (UPPER(Recieve_Address));
+CREATE DESCENDING INDEX IX_Idx_RAddr_D ON Message_IdxTbl COMPUTED BY (UPPER(Recieve_Address));
+CREATE ASCENDING INDEX IX_Idx_Subject_A ON Message_IdxTbl COMPUTED BY (UPPER(Message_Subject));
+CREATE DESCENDING INDEX IX_Idx_Subject_D ON Message_IdxTbl COMPUTED BY (UPPER(Message_Subject));
 
 -- Registration always writes both rows; the outer join still lists a message
 -- whose raw row is missing, so that it can be seen and deleted.

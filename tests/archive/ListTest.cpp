@@ -175,3 +175,23 @@ TEST(ListDocking, CloseOfAFloatingListDocksItBackFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ArchiveList, TextIsOrderedWithoutRegardToLetterCase) {
+    MessageRegistrar registrar(archive.db());
+    for (const char* subject : {"beta", "Alpha", "GAMMA"}) {
+        const QString path = writeMail(archive.folder(), QString(subject) + ".eml", QString("<%1@x>").arg(subject),
+                                       "Wed, 01 May 2024 10:00:00 +0900", subject);
+        ASSERT_FALSE(registrar.registerMessage(readForRegistration(path)).failed());
+    }
+    table().setFilter("MESSAGE_SUBJECT < ?", {QStringLiteral("あ")});
+    QString error;
+    ASSERT_TRUE(table().setIndexFieldNames("MESSAGE_SUBJECT:A", &error)) << error.toStdString();
+    ASSERT_TRUE(table().tryOpen());
+    EXPECT_EQ(column(7), (QStringList{"Alpha", "beta", "GAMMA"}));
+    ASSERT_TRUE(table().setIndexFieldNames("MESSAGE_SUBJECT:D", &error));
+    EXPECT_EQ(column(7), (QStringList{"GAMMA", "beta", "Alpha"}));
+}
+
+}  // namespace
