@@ -13,14 +13,17 @@ namespace {
 constexpr int kDateColumn = 1;
 constexpr int kBodyColumn = 9;
 
-QString bodyHead() {
-    return QStringLiteral("cast(substring(MAILBODY from 1 for %1) as varchar(%1))").arg(kBodyHeadLength);
+constexpr int kFileNameColumn = 8;
+
+QString bodyHead(const QString& qualifier = QString()) {
+    return QStringLiteral("cast(substring(%1MAILBODY from 1 for %2) as varchar(%2))").arg(qualifier).arg(kBodyHeadLength);
 }
 
 // The select list: the view's columns, the body cut to its start.
-QString selectList() {
-    QStringList columns = mailViewFields();
-    columns[kBodyColumn] = bodyHead() + QStringLiteral(" as MAILBODY");
+QString selectList(const QString& qualifier) {
+    QStringList columns;
+    for (const QString& field : mailViewFields()) columns << qualifier + field;
+    columns[kBodyColumn] = bodyHead(qualifier) + QStringLiteral(" as MAILBODY");
     return columns.join(u',');
 }
 
@@ -74,12 +77,21 @@ ArchiveTable::ArchiveTable(TDm_Ldb& dataModule) : dataModule_(dataModule) {}
 
 QString ArchiveTable::selectText() const {
     const Order order = *parseOrder(indexFieldNames_);
-    QString text = QStringLiteral("select ") + selectList() + QStringLiteral(" from MAIL_VIEW");
-    if (!filter_.isEmpty()) text += QStringLiteral(" where ") + filter_;
+    const QString where = filter_.isEmpty() ? QString() : QStringLiteral(" where ") + filter_;
     // Text is ordered without regard to letter case, the body by its start.
     const QString field = order.column == kBodyColumn ? bodyHead() : mailViewFields()[order.column];
     const QString key = order.column == kDateColumn ? field : QStringLiteral("upper(%1)").arg(field);
-    return text + QStringLiteral(" order by ") + key + (order.descending ? QStringLiteral(" desc") : QString());
+    const QString orderBy = QStringLiteral(" order by ") + key + (order.descending ? QStringLiteral(" desc") : QString());
+    // The index table's columns have an index per order, so the first rows
+    // come at once.
+    if (order.column != kFileNameColumn && order.column != kBodyColumn)
+        return QStringLiteral("select ") + selectList({}) + QStringLiteral(" from MAIL_VIEW") + where + orderBy;
+    // The others are sorted by the engine: it sorts only the keys, and each
+    // row's columns (a body's start among them) are read as the grid fetches
+    // the row.
+    return QStringLiteral("select ") + selectList(QStringLiteral("v."))
+           + QStringLiteral(" from (select MESSAGE_ID as K1, MESSAGE_DATE as K2 from MAIL_VIEW") + where + orderBy
+           + QStringLiteral(") s left join MAIL_VIEW v on v.MESSAGE_ID = s.K1 and v.MESSAGE_DATE = s.K2");
 }
 
 std::optional<QSqlQuery> ArchiveTable::selectRows(bool forwardOnly, QString* error) const {

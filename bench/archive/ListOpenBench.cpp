@@ -64,10 +64,11 @@ int main(int argc, char** argv) {
         std::printf("sort click %-17s (%s): %.3f s\n", field, qPrintable(table.indexFieldNames()),
                     clock.nsecsElapsed() / 1e9);
     }
+    std::printf("peak memory with the list open: %ld MB\n", peakKilobytes() / 1024);
     // Scrolling to the end fetches every row (without the bodies).
     clock.restart();
     while (table.model().canFetchMore()) table.model().fetchMore();
     std::printf("scroll to the last of %d rows: %.3f s\n", table.model().rowCount(), clock.nsecsElapsed() / 1e9);
-    std::printf("peak memory: %ld MB\n", peakKilobytes() / 1024);
+    std::printf("peak memory after scrolling through every row: %ld MB\n", peakKilobytes() / 1024);
     return 0;
 }
