@@ -11,4 +11,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "  xvfb-run -a -s '-screen 0 1280x800x24' build/bin/korvessa" >&2
   exit 1
 fi
+if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 exec build/bin/korvessa "$@"
