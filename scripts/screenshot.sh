@@ -47,7 +47,7 @@ app=$!
 # replace the native window, so it is looked up again before the picture.
 find_window() {
   local found=""
-  for candidate in $(xwininfo -display "$display" -root -tree 2>/dev/null | grep -F '"Korvessa管理"' | awk '{print $1}'); do
+  for candidate in $(xwininfo -display "$display" -root -tree 2>/dev/null | grep -F 'Korvessa管理' | awk '{print $1}'); do
     xwininfo -display "$display" -id "$candidate" 2>/dev/null | grep -q 'IsViewable' && found="$candidate"
   done
   echo "$found"

@@ -1,11 +1,13 @@
 #include "ui/MainWindow.h"
 
+#include "archive/DBUpdate.h"
 #include "ui/CommandActions.h"
 #include "ui/FontBar.h"
 #include "ui/HtmlView.h"
 #include "ui/PageArea.h"
 #include "ui/Themes.h"
 #include "ui/UpperPane.h"
+#include "ui/archive/TDBListFrm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -75,12 +77,15 @@ MainWindow::MainWindow(const AppFolders& folders, const StartArguments& argument
     }
 
     session_.load();
+    archive_ = std::make_unique<ArchiveStartup>(session_.folders(), TerminateState);
+    archive_->takeLock(session_.settings);
     applyStartTheme(arguments);
     presenter_ = std::make_unique<MessagePresenter>(messageView_, views_, *htmlView(), session_.settings.parameters,
                                                     session_.folders(), dialogs_, sizing_.CDpi);
     import_ = std::make_unique<MailImport>(views_, *presenter_, messageView_, session_.settings, session_.folders(),
                                            dialogs_);
-    views_.setArchiveList(&archiveList_);
+    // The archive list opens only over a connection the data module made.
+    commands_.setEnabled(Command::DBConnect, false);
     views_.setClearMessageView([this] { presenter_->ClearMessageView(); });
     bindCommands();
     applySettings();
@@ -195,6 +200,7 @@ void MainWindow::bindCommands() {
     using C = Command;
     commands_.setHandler(C::MessageOpen, [this] { import_->MessageOpenExecute(); });
     commands_.setHandler(C::FileExit1, [this] { close(); });
+    commands_.setHandler(C::DBUpdate, [this] { registerShownMessage(); });
     commands_.setHandler(C::DBConnect, [this] { views_.DBConnectExecute(); });
     commands_.setHandler(C::DBBackup, [this] { views_.DBBackupExecute(); });
     commands_.setHandler(C::MLSender, [this] { views_.MLSenderExecute(); });
@@ -267,6 +273,10 @@ void MainWindow::storeSettings() {
     s.Panel1Height = std::max(10, splitter_->sizes().value(0));
     s.TAB1_Visible = commands_.isChecked(Command::DispTAB1);
     s.TAB3_Visible = commands_.isChecked(Command::DispTAB3);
+    if (listWindow_) {
+        s.listColumns = listWindow_->columns();
+        s.DBLstFrmFontSize = listWindow_->cellFontSize();
+    }
 }
 
 void MainWindow::syncViews() {
@@ -320,6 +330,30 @@ void MainWindow::showBarAgain(QToolBar* bar, Command showCommand) {
     commands_.setEnabled(showCommand, false);
 }
 
+void MainWindow::openArchive() {
+    if (!archive_) return;
+    archive_->openArchive(session_.settings);
+    TDm_Ldb& dataModule = archive_->dataModule();
+    if (!dataModule.windowTitle().isEmpty()) setWindowTitle(dataModule.windowTitle());
+    commands_.setEnabled(Command::DBConnect, dataModule.DBConnectEnabled());
+    listWindow_ = new TDBListFrm;
+    listWindow_->setTable(&dataModule.FDTbl1());
+    listWindow_->applyColumns(session_.settings.listColumns);
+    listWindow_->setCellFontSize(session_.settings.DBLstFrmFontSize);
+    listWindow_->setPopupMenu(actions_->popup(PopupMenu::ArchiveList, listWindow_));
+    pages_->setListWindow(listWindow_);
+    views_.setArchiveList(&dataModule.FDTbl1());
+}
+
+void MainWindow::registerShownMessage() {
+    if (!archive_ || !archive_->dataModule().isConnected()) return;
+    const RegistrationInput input{messageView_.record,
+                                  rawFileForRegistration(import_->awk_MessageFile(), import_->MessageFile())};
+    bool enabled = commands_.isEnabled(Command::DBUpdate);
+    DBUpdateExecute(archive_->dataModule().FD_Message(), input, dialogs_, enabled);
+    commands_.setEnabled(Command::DBUpdate, enabled);
+}
+
 void MainWindow::openMailFiles(const QStringList& files) {
     if (import_) import_->openFiles(files);
 }
@@ -364,6 +398,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     });
     storeSettings();
     session_.save();
+    archive_->releaseLock();
     event->accept();
 }
 

@@ -3,11 +3,11 @@
 // core's commands, view state and message view, and runs the start-up and
 // close steps; the work itself lives in the core.
 #include "app/AppSession.h"
-#include "app/ArchiveListPort.h"
 #include "app/Commands.h"
 #include "app/MainWindowViews.h"
 #include "app/Themes.h"
 #include "app/WindowSizing.h"
+#include "archive/ArchiveStartup.h"
 #include "mailread/AttachmentListEvents.h"
 #include "mailread/MailImport.h"
 #include "mailread/MessagePresenter.h"
@@ -22,27 +22,16 @@ class QSplitter;
 class QTextEdit;
 class QToolBar;
 
+namespace korvessa {
+class TDBListFrm;
+}
+
 namespace korvessa::ui {
 class CommandActions;
 class FontBar;
 class HtmlView;
 class PageArea;
 class UpperPane;
-
-// The archive list until its own window is docked here: it opens and closes
-// as a page that shows its heading and has no rows.
-class EmptyArchiveList : public ArchiveListPort {
-public:
-    bool isOpen() const override { return open_; }
-    void open() override { open_ = true; }
-    void close() override { open_ = false; }
-    bool hasRows() const override { return false; }
-    bool isFiltered() const override { return false; }
-    void removeFilter() override {}
-
-private:
-    bool open_ = false;
-};
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -71,6 +60,9 @@ public:
     // A second start asked for the window: restore it when minimised, else
     // bring it to the front; then open the files it was handed.
     void bringToFront(const QStringList& files = {});
+    // The data module: opens the archive named by the settings and docks
+    // the archive list window, once the window exists.
+    void openArchive();
     // Mail files named on the command line or by the desktop.
     void openMailFiles(const QStringList& files);
     bool startRefused() const { return startRefused_; }
@@ -98,6 +90,7 @@ private:
     void printBodyView();
     void openHelp(const QString& page);
     void showBarAgain(QToolBar* bar, Command showCommand);
+    void registerShownMessage();
 
     AppSession session_;
     QtUserDialogs dialogs_;
@@ -105,7 +98,10 @@ private:
     MainWindowViews views_;
     MessageView messageView_;
     AttachmentListEvents listEvents_;
-    EmptyArchiveList archiveList_;
+    // Set by the end of every external process the archive runs.
+    bool TerminateState = false;
+    std::unique_ptr<ArchiveStartup> archive_;
+    TDBListFrm* listWindow_ = nullptr;
     WindowSizing sizing_;
     std::unique_ptr<MessagePresenter> presenter_;
     std::unique_ptr<MailImport> import_;

@@ -53,6 +53,7 @@ bool run() {
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &window, &QWidget::close);
     window.show();
+    window.openArchive();
 
     // The splash stays for a second after everything is up, however long that took.
     Delay(1000);

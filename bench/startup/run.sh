@@ -19,7 +19,7 @@ for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sl
 export DISPLAY="$display" QT_QPA_PLATFORM=xcb
 
 shown() {
-  for w in $(xwininfo -root -tree 2>/dev/null | grep -F '"Korvessa管理"' | awk '{print $1}'); do
+  for w in $(xwininfo -root -tree 2>/dev/null | grep -F 'Korvessa管理' | awk '{print $1}'); do
     xwininfo -id "$w" 2>/dev/null | grep -q IsViewable && return 0
   done
   return 1

@@ -18,10 +18,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -39,13 +41,25 @@ const QString kAlternativeHtml = QStringLiteral("eml/php-mime-mail-parser/tests/
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest() {
+        // A message box nobody expected would wait for a click forever:
+        // record its text and close it, so the test fails instead of hanging.
+        QObject::connect(&modalWatch, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                modalTexts << box->text();
+                box->reject();
+            }
+        });
+        modalWatch.start(100);
         home.makePerUserFolder();
         window = std::make_unique<ui::MainWindow>(
             AppFolders::resolve(home.programFolder(), QStringLiteral("korvessa")), StartArguments{});
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
-    ~MainWindowTest() override { window->close(); }
+    ~MainWindowTest() override {
+        window->close();
+        EXPECT_TRUE(modalTexts.isEmpty()) << modalTexts.join(u'\n').toStdString();
+    }
 
     QString pageText(QWebEnginePage* page) {
         QString text;
@@ -70,6 +84,8 @@ protected:
     ui::PageArea& pages() { return *window->pageArea(); }
     bool tabShown(Page page) { return pages().isTabVisible(static_cast<int>(page)); }
 
+    QTimer modalWatch;
+    QStringList modalTexts;
     TemporaryHome home;
     std::unique_ptr<ui::MainWindow> window;
 };
@@ -191,6 +207,27 @@ TEST_F(MainWindowTest, CommandAreaAndStatusBar) {
     EXPECT_FALSE(body->isVisible());
     window->commands().execute(Command::DBBackup);
     EXPECT_TRUE(body->isVisible());
+}
+
+TEST_F(MainWindowTest, ShownMailIsRegisteredAndListedInTheArchive) {
+    EXPECT_FALSE(window->commands().isEnabled(Command::DBConnect));
+    window->openArchive();
+    ASSERT_TRUE(window->commands().isEnabled(Command::DBConnect)) << modalTexts.join(u'\n').toStdString();
+    window->openMailFiles({testData(kJapaneseMultipart)});
+    ASSERT_TRUE(window->commands().execute(Command::DBUpdate));
+    EXPECT_FALSE(window->commands().isEnabled(Command::DBUpdate));
+
+    window->commands().execute(Command::DBConnect);
+    EXPECT_TRUE(window->views().mode().test(MainWindowMode::ArchiveOpen));
+    EXPECT_TRUE(tabShown(Page::DbList));
+    EXPECT_EQ(pages().currentIndex(), static_cast<int>(Page::DbList));
+    EXPECT_EQ(pages().tabText(static_cast<int>(Page::DbList)), QStringLiteral("DB List View"));
+    EXPECT_TRUE(window->commands().isEnabled(Command::DispMsgDat));
+    EXPECT_EQ(window->statusPanel(2)->text(), QStringLiteral("DBと接続しました"));
+
+    window->commands().execute(Command::DBConnect);
+    EXPECT_FALSE(tabShown(Page::DbList));
+    EXPECT_FALSE(window->commands().isEnabled(Command::DispMsgDat));
 }
 
 TEST_F(MainWindowTest, ThemeFromTheCommandLineIsNotStored) {
