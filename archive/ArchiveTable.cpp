@@ -82,13 +82,13 @@ QString ArchiveTable::selectText() const {
     const QString field = order.column == kBodyColumn ? bodyHead() : mailViewFields()[order.column];
     const QString key = order.column == kDateColumn ? field : QStringLiteral("upper(%1)").arg(field);
     const QString orderBy = QStringLiteral(" order by ") + key + (order.descending ? QStringLiteral(" desc") : QString());
-    // The index table's columns have an index per order, so the first rows
-    // come at once.
-    if (order.column != kFileNameColumn && order.column != kBodyColumn)
+    // The index table's columns (the body's start among them) have an index
+    // per order, so the first rows come at once.
+    if (order.column != kFileNameColumn)
         return QStringLiteral("select ") + selectList({}) + QStringLiteral(" from MAIL_VIEW") + where + orderBy;
-    // The others are sorted by the engine: it sorts only the keys, and each
-    // row's columns (a body's start among them) are read as the grid fetches
-    // the row.
+    // The file name lives in the raw table and is sorted by the engine: it
+    // sorts only the keys, and each row's columns are read as the grid
+    // fetches the row.
     return QStringLiteral("select ") + selectList(QStringLiteral("v."))
            + QStringLiteral(" from (select MESSAGE_ID as K1, MESSAGE_DATE as K2 from MAIL_VIEW") + where + orderBy
            + QStringLiteral(") s left join MAIL_VIEW v on v.MESSAGE_ID = s.K1 and v.MESSAGE_DATE = s.K2");

@@ -18,6 +18,8 @@ class TDm_Ldb;
 
 // The view's columns in their order.
 const QStringList& mailViewFields();
+// The body column's start; the body indexes of schema/archive.sql use the same
+// length, so that the body order is served by them.
 inline constexpr int kBodyHeadLength = 100;
 
 class ArchiveListModel : public QSqlQueryModel {

@@ -52,6 +52,11 @@ CREATE ASCENDING INDEX IX_Idx_RAddr_A ON Message_IdxTbl COMPUTED BY (UPPER(Recie
 CREATE DESCENDING INDEX IX_Idx_RAddr_D ON Message_IdxTbl COMPUTED BY (UPPER(Recieve_Address));
 CREATE ASCENDING INDEX IX_Idx_Subject_A ON Message_IdxTbl COMPUTED BY (UPPER(Message_Subject));
 CREATE DESCENDING INDEX IX_Idx_Subject_D ON Message_IdxTbl COMPUTED BY (UPPER(Message_Subject));
+-- The body column shows and orders by the body's first 100 characters.
+CREATE ASCENDING INDEX IX_Idx_Body_A ON Message_IdxTbl
+  COMPUTED BY (UPPER(CAST(SUBSTRING(MailBody FROM 1 FOR 100) AS VARCHAR(100))));
+CREATE DESCENDING INDEX IX_Idx_Body_D ON Message_IdxTbl
+  COMPUTED BY (UPPER(CAST(SUBSTRING(MailBody FROM 1 FOR 100) AS VARCHAR(100))));
 
 -- Registration always writes both rows; the outer join still lists a message
 -- whose raw row is missing, so that it can be seen and deleted.
