@@ -20,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     source.open(QIODevice::ReadOnly);
     QStringList written;
     try {
-        korvessa::TTnefAttachmentParser().parse(source, out, written);
+        // A small memory limit, so that both ways of writing an attachment
+        // (at once under its name, or renamed afterwards) are fuzzed.
+        korvessa::TTnefAttachmentParser(256).parse(source, out, written);
     } catch (const korvessa::TnefError&) {
     }
     if (QDir(scratch.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) != QStringList{"out"})

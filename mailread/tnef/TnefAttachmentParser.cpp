@@ -14,14 +14,11 @@
 namespace korvessa {
 namespace {
 
-// Attachments up to this size are written once, under their final name.
-constexpr qint64 kAttachmentMemoryLimit = 1 << 20;
-
 // One pass over one stream into one folder.
 class ParseRun {
 public:
-    ParseRun(QIODevice& source, const QString& folder, QStringList& written)
-        : info_(folder), reader_(source), written_(written) {}
+    ParseRun(QIODevice& source, const QString& folder, QStringList& written, qint64 memoryLimit)
+        : info_(folder), reader_(source), written_(written), memoryLimit_(memoryLimit) {}
 
     void run() {
         try {
@@ -126,7 +123,7 @@ private:
     // keeps its temporary name.
     PendingAttachment& startAttachment() {
         keepPendingUnnamed();
-        pending_ = std::make_unique<PendingAttachment>(kAttachmentMemoryLimit,
+        pending_ = std::make_unique<PendingAttachment>(memoryLimit_,
                                                        [this] { return startFile(TAttachmentInfo::kTemporaryName); });
         return *pending_;
     }
@@ -169,6 +166,7 @@ private:
     TAttachmentInfo info_;
     TTnefReader reader_;
     QStringList& written_;
+    const qint64 memoryLimit_;
     // The attachment whose data was read last, until it has its name.
     std::unique_ptr<PendingAttachment> pending_;
 };
@@ -177,7 +175,7 @@ private:
 
 void TTnefAttachmentParser::parse(QIODevice& ASource, const QString& ADestinationFolder,
                                   QStringList& writtenNames) const {
-    ParseRun(ASource, ADestinationFolder, writtenNames).run();
+    ParseRun(ASource, ADestinationFolder, writtenNames, attachmentMemoryLimit_).run();
 }
 
 }  // namespace korvessa

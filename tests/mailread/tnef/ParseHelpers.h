@@ -17,10 +17,12 @@ struct ParseOutcome {
     QStringList folderEntries; // what is in the folder afterwards, sorted
 };
 
-inline ParseOutcome parseInto(QIODevice& source, const QString& folder) {
+// The parser's own memory limit unless `memoryLimit` is given.
+inline ParseOutcome parseInto(QIODevice& source, const QString& folder, qint64 memoryLimit = -1) {
     ParseOutcome outcome;
     try {
-        TTnefAttachmentParser().parse(source, folder + u'/', outcome.written);
+        const TTnefAttachmentParser parser = memoryLimit < 0 ? TTnefAttachmentParser() : TTnefAttachmentParser(memoryLimit);
+        parser.parse(source, folder + u'/', outcome.written);
     } catch (const TnefError& error) {
         outcome.error = error.text();
     }

@@ -83,10 +83,7 @@ std::vector<SampleCase> sampleCases() {
     };
 }
 
-class TnefSample : public testing::TestWithParam<SampleCase> {
-protected:
-    QTemporaryDir out_;
-};
+class TnefSample : public testing::TestWithParam<SampleCase> {};
 
 void checkContent(const ExpectedFile& expected, const QByteArray& actual) {
     const QString baselines = testData(QStringLiteral("tnef/verdammelt-tnef/tests/files/baselines/"));
@@ -114,21 +111,27 @@ void checkContent(const ExpectedFile& expected, const QByteArray& actual) {
     }
 }
 
+// Once with attachments waiting in memory for their names, once with every
+// attachment written under its temporary name and renamed.
 TEST_P(TnefSample, WritesEveryNamedAttachmentInOrder) {
     const SampleCase& c = GetParam();
-    QFile source(testData(QStringLiteral("tnef/") + c.sample));
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << c.sample.toStdString();
-    const ParseOutcome outcome = parseInto(source, out_.path());
+    for (const qint64 memoryLimit : {qint64(-1), qint64(0)}) {
+        SCOPED_TRACE(memoryLimit);
+        QTemporaryDir out;
+        QFile source(testData(QStringLiteral("tnef/") + c.sample));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << c.sample.toStdString();
+        const ParseOutcome outcome = parseInto(source, out.path(), memoryLimit);
 
-    EXPECT_EQ(outcome.error, c.error);
-    QStringList expectedNames;
-    for (const ExpectedFile& f : c.files) expectedNames << f.name;
-    EXPECT_EQ(outcome.written, expectedNames);
-    // Nothing but the files reported: no half-named leftovers.
-    EXPECT_EQ(outcome.folderEntries, sorted(expectedNames));
-    for (const ExpectedFile& f : c.files) {
-        SCOPED_TRACE(f.name.toStdString());
-        checkContent(f, readAll(out_.path() + u'/' + f.name));
+        EXPECT_EQ(outcome.error, c.error);
+        QStringList expectedNames;
+        for (const ExpectedFile& f : c.files) expectedNames << f.name;
+        EXPECT_EQ(outcome.written, expectedNames);
+        // Nothing but the files reported: no half-named leftovers.
+        EXPECT_EQ(outcome.folderEntries, sorted(expectedNames));
+        for (const ExpectedFile& f : c.files) {
+            SCOPED_TRACE(f.name.toStdString());
+            checkContent(f, readAll(out.path() + u'/' + f.name));
+        }
     }
 }
 
