@@ -44,7 +44,6 @@ public:
     // Opens the connection first when it is closed. False, with `lastError`,
     // when the rows cannot be read.
     bool tryOpen();
-    bool isActive() const { return active_; }
 
     bool isOpen() const override { return active_; }
     void open() override { tryOpen(); }

@@ -146,12 +146,6 @@ bool MessageRegistrar::commitBatch(QString* error) {
     return false;
 }
 
-void MessageRegistrar::rollbackBatch() {
-    inBatch_ = false;
-    QSqlDatabase db = db_;
-    db.rollback();
-}
-
 bool MessageRegistrar::beginUnit(QString* error) {
     if (inBatch_) {
         QSqlQuery savepoint(db_);

@@ -49,7 +49,6 @@ public:
     // whole or not at all: a bulk import commits in batches.
     bool beginBatch(QString* error);
     bool commitBatch(QString* error);
-    void rollbackBatch();
     bool inBatch() const { return inBatch_; }
 
 private:

@@ -52,7 +52,7 @@ void DispMsgDatExecute(const QSqlDatabase& db, const CurrentRow& current, const 
                        const MessageReaders& readers, ArchiveCommandState& state, UserDialogs& dialogs) {
     state.MsgReadCounter = 0;
     state.ArchiveMessageShown = true;
-    if (!current.table.isActive()) return;
+    if (!current.table.isOpen()) return;
     const std::optional<ArchiveKey> key = current.table.keyAt(current.row);
     if (!key) {
         dialogs.showMessage(archivetext::ShowRowUnreadable);
@@ -79,7 +79,7 @@ void ExprtMsgFileExecute(const QSqlDatabase& db, const CurrentRow& current, cons
     const QString row = parameters.value(QStringLiteral("ExpFileName"));
     if (row.isEmpty() || row == kDummyData) parameters.setValue(QStringLiteral("ExpFileName"), kDefaultExportTemplate);
     const QString pattern = parameters.value(QStringLiteral("ExpFileName"));
-    if (!current.table.isActive()) return;
+    if (!current.table.isOpen()) return;
     const std::optional<ArchiveKey> key = current.table.keyAt(current.row);
     if (!key) {
         dialogs.showMessage(archivetext::ExportRowUnreadable);
@@ -138,7 +138,7 @@ void DelMsgDatExecute(const QSqlDatabase& db, const CurrentRow& current, Archive
                       UserDialogs& dialogs) {
     state.ArchiveMessageShown = true;
     ArchiveTable& table = current.table;
-    if (!table.isActive()) return;
+    if (!table.isOpen()) return;
     const std::optional<ArchiveKey> key = table.keyAt(current.row);
     if (!key) return;
     const QString question =
@@ -154,7 +154,7 @@ void DelMsgDatExecute(const QSqlDatabase& db, const CurrentRow& current, Archive
     table.close();
     Delay(100);
     table.tryOpen();
-    state.listCommandsEnabled = table.isActive() && table.hasRows();
+    state.listCommandsEnabled = table.isOpen() && table.hasRows();
 }
 
 void MessageSaveExecute(const QSqlDatabase& db, const CurrentRow& current, const QString& workFolder,

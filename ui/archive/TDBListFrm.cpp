@@ -30,7 +30,7 @@ TDBListFrm::TDBListFrm(QWidget* parent) : QWidget(parent), grid_(new QTableView(
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 4);
     connect(titles, &QHeaderView::sectionClicked, this, &TDBListFrm::DBGrid1TitleClick);
     connect(grid_, &QTableView::doubleClicked, this, [this] {
-        if (table_ && table_->isActive()) Q_EMIT rowDoubleClicked();
+        if (table_ && table_->isOpen()) Q_EMIT rowDoubleClicked();
     });
     connect(grid_, &QWidget::customContextMenuRequested, this, &TDBListFrm::showPopup);
     setCellFontSize(fontSize_);
