@@ -76,6 +76,9 @@ TEST(DataModule, WrongPathLeavesPlainTitleAndNoConnection) {
     EXPECT_EQ(dm.windowTitle(), QStringLiteral("Korvessa管理 -- archive.fdb"));
     EXPECT_EQ(readFormTitle(archive.folders().MyAppDataPath), dm.windowTitle());
     EXPECT_TRUE(dm.DBConnectEnabled());
+    dm.open({QStringLiteral("LocalHost"), archive.path()});
+    EXPECT_TRUE(dm.isConnected()) << "LocalHost in any case is the embedded engine";
+    EXPECT_EQ(dm.windowTitle(), QStringLiteral("Korvessa管理 -- archive.fdb"));
 
     dm.open({QString(), archive.folder() + QStringLiteral("/missing.fdb")});
     EXPECT_EQ(dm.windowTitle(), QStringLiteral("Korvessa管理"));
