@@ -230,6 +230,13 @@ TEST_F(MainWindowTest, ShownMailIsRegisteredAndListedInTheArchive) {
     EXPECT_FALSE(window->commands().isEnabled(Command::DispMsgDat));
 }
 
+TEST_F(MainWindowTest, SecondStartHandsItsFilesOver) {
+    window->showMinimized();
+    window->bringToFront({testData(kJapaneseMultipart)});
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pages().field(7)->text() == QStringLiteral("testing"); }, 5000));
+}
+
 TEST_F(MainWindowTest, ThemeFromTheCommandLineIsNotStored) {
     window->close();
     window = std::make_unique<ui::MainWindow>(AppFolders::resolve(home.programFolder(), QStringLiteral("korvessa")),
