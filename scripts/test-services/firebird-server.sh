@@ -32,7 +32,9 @@ SQL
       echo "true"
       exit 1
     fi
-    echo "kill $pid"
+    # The server takes a while over a polite stop, or does not finish it:
+    # after three seconds it is killed.
+    echo "kill $pid 2>/dev/null; for i in \$(seq 30); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done; kill -9 $pid 2>/dev/null; true"
     ;;
   *)
     echo "usage: $0 start" >&2
