@@ -41,8 +41,6 @@ public:
     void Zoom_IncMgnExecute();
     void Zoom_DecMgnExecute();
 
-    // The zoom factor the last read gave its HTML bodies.
-    double readZoomFactor() const { return zoom_; }
     // The reader holding the mail read last; attachment commands look up
     // the parts behind list items in it.
     const MimeMessageReader& reader() const { return reader_; }

@@ -33,8 +33,6 @@ public:
     void closeBrowser() override;
 
     QWebEngineView* browser() const { return view_; }
-    // The HTML last given to the browser.
-    const QByteArray& html() const { return html_; }
 
 Q_SIGNALS:
     // The browser finished showing the last HTML text.

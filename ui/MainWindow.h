@@ -40,7 +40,6 @@ public:
     ~MainWindow() override;
 
     AppSession& session() { return session_; }
-    UserDialogs& dialogs() { return dialogs_; }
     CommandRegistry& commands() { return commands_; }
     MainWindowViews& views() { return views_; }
     MessageView& messageView() { return messageView_; }
