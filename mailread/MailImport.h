@@ -55,6 +55,11 @@ public:
 
     const QString& MessageFile() const { return MessageFile_; }
     const QString& awk_MessageFile() const { return awk_MessageFile_; }
+    // A command outside the loop (showing a stored message) read another file.
+    void setMessageFiles(const QString& MessageFile, const QString& awk_MessageFile) {
+        MessageFile_ = MessageFile;
+        awk_MessageFile_ = awk_MessageFile;
+    }
 
 private:
     struct Batch {

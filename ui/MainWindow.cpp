@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "archive/DBUpdate.h"
+#include "ui/ArchiveCommandBinding.h"
 #include "ui/CommandActions.h"
 #include "ui/FontBar.h"
 #include "ui/HtmlView.h"
@@ -343,6 +344,11 @@ void MainWindow::openArchive() {
     listWindow_->setPopupMenu(actions_->popup(PopupMenu::ArchiveList, listWindow_));
     pages_->setListWindow(listWindow_);
     views_.setArchiveList(&dataModule.FDTbl1());
+    archiveCommands_ = std::make_unique<ArchiveCommandBinding>(ArchiveCommandBinding::Parts{
+        *archive_, *listWindow_, views_, *presenter_, messageView_, *import_, session_.settings, dialogs_,
+        session_.folders().workFolder()});
+    archiveCommands_->bind();
+    connect(listWindow_, &TDBListFrm::rowDoubleClicked, this, [this] { commands_.execute(Command::DispMsgDat); });
 }
 
 void MainWindow::registerShownMessage() {

@@ -27,6 +27,7 @@ class TDBListFrm;
 }
 
 namespace korvessa::ui {
+class ArchiveCommandBinding;
 class CommandActions;
 class FontBar;
 class HtmlView;
@@ -101,6 +102,7 @@ private:
     bool TerminateState = false;
     std::unique_ptr<ArchiveStartup> archive_;
     TDBListFrm* listWindow_ = nullptr;
+    std::unique_ptr<ArchiveCommandBinding> archiveCommands_;
     WindowSizing sizing_;
     std::unique_ptr<MessagePresenter> presenter_;
     std::unique_ptr<MailImport> import_;

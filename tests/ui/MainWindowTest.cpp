@@ -9,6 +9,7 @@
 #include "ui/PageArea.h"
 #include "ui/Themes.h"
 #include "ui/UpperPane.h"
+#include "ui/archive/TDBListFrm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QWebEnginePage>
@@ -224,6 +226,17 @@ TEST_F(MainWindowTest, ShownMailIsRegisteredAndListedInTheArchive) {
     EXPECT_EQ(pages().tabText(static_cast<int>(Page::DbList)), QStringLiteral("DB List View"));
     EXPECT_TRUE(window->commands().isEnabled(Command::DispMsgDat));
     EXPECT_EQ(window->statusPanel(2)->text(), QStringLiteral("DBと接続しました"));
+
+    // The stored row shown again through the same reader.
+    window->presenter().ClearMessageView();
+    QTableView* grid = window->findChild<TDBListFrm*>()->DBGrid1();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    ASSERT_TRUE(window->commands().execute(Command::DispMsgDat));
+    EXPECT_EQ(pages().field(7)->text(), QStringLiteral("testing"));
+    EXPECT_EQ(pages().firstList()->count(), 1);
+    EXPECT_TRUE(window->views().mode().test(MainWindowMode::ArchiveMessageShown));
+    EXPECT_FALSE(window->commands().isEnabled(Command::DBUpdate));
+    EXPECT_TRUE(window->commands().isEnabled(Command::MessageSave));
 
     window->commands().execute(Command::DBConnect);
     EXPECT_FALSE(tabShown(Page::DbList));
