@@ -349,6 +349,21 @@ void MainWindow::openArchive() {
         session_.folders().workFolder()});
     archiveCommands_->bind();
     connect(listWindow_, &TDBListFrm::rowDoubleClicked, this, [this] { commands_.execute(Command::DispMsgDat); });
+    // A double click on its tab takes the list out of the page area; closing
+    // the list window then docks it back.
+    connect(pages_, &QTabWidget::tabBarDoubleClicked, this, [this](int index) {
+        if (index != static_cast<int>(Page::DbList) || !views_.listDocked()) return;
+        views_.pageDraggedOut(Page::DbList);
+        listWindow_->docking().PageControl1UnDock(true, views_.archiveOpen());
+        if (!views_.mode().test(MainWindowMode::ListUndocked)) return;
+        pages_->undockListWindow(QSize(session_.settings.LstWidth, session_.settings.LstHeight));
+        listWindow_->FormEndDock(ListDocking::Container::Other);
+    });
+    connect(listWindow_, &TDBListFrm::dockBackRequested, this, [this] {
+        if (views_.listWindowCloseRequest()) return;
+        pages_->dockListWindow();
+        pages_->setCurrentIndex(static_cast<int>(Page::DbList));
+    });
 }
 
 void MainWindow::registerShownMessage() {

@@ -80,7 +80,7 @@ PageArea::PageArea(MainWindowViews& views, MessageView& view, ParameterTable& pa
     connect(&views_, &MainWindowViews::changed, this, &PageArea::syncViews);
     connect(&view_, &MessageView::changed, this, &PageArea::syncMessage);
     connect(this, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index >= 0) views_.setActivePage(static_cast<Page>(index));
+        if (index >= 0 && index < kPageCount) views_.setActivePage(static_cast<Page>(index));
         syncDataPage();
     });
     syncViews();
@@ -93,7 +93,25 @@ void PageArea::setListWindow(QWidget* list) {
     removeTab(index);
     delete old;
     pages_[static_cast<size_t>(Page::DbList)] = list;
+    dockListWindow();
+}
+
+void PageArea::undockListWindow(QSize size) {
+    QWidget* list = pages_[static_cast<size_t>(Page::DbList)];
+    if (!listWindowDocked()) return;
+    removeTab(indexOf(list));
+    list->setParent(window(), Qt::Window);
+    list->setWindowTitle(QStringLiteral("DB List View"));
+    list->resize(size);
+    list->show();
+}
+
+void PageArea::dockListWindow() {
+    QWidget* list = pages_[static_cast<size_t>(Page::DbList)];
+    if (listWindowDocked()) return;
+    list->setParent(nullptr);
     addTab(list, QStringLiteral("DB List View"));
+    list->show();
     syncViews();
 }
 
@@ -181,7 +199,7 @@ QWidget* PageArea::makeDataPage() {
 }
 
 void PageArea::syncViews() {
-    for (int i = 0; i < kPageCount; ++i) setTabVisible(i, views_.isTabVisible(static_cast<Page>(i)));
+    for (int i = 0; i < kPageCount && i < count(); ++i) setTabVisible(i, views_.isTabVisible(static_cast<Page>(i)));
     const int active = static_cast<int>(views_.activePage());
     if (isTabVisible(active) && currentIndex() != active) setCurrentIndex(active);
 }

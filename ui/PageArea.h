@@ -34,6 +34,11 @@ public:
     QLineEdit* field(int index) const { return fields_[static_cast<size_t>(index)]; }
     // The archive list's own window takes the last page when it exists.
     void setListWindow(QWidget* list);
+    // The list window out of the page area as a window of its own, and back
+    // as its last page.
+    void undockListWindow(QSize size);
+    void dockListWindow();
+    bool listWindowDocked() const { return indexOf(pages_[static_cast<size_t>(Page::DbList)]) >= 0; }
 
     // The eight field captions of "書誌情報", in record order.
     static const std::array<QString, 8>& fieldCaptions();

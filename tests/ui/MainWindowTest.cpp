@@ -238,6 +238,17 @@ TEST_F(MainWindowTest, ShownMailIsRegisteredAndListedInTheArchive) {
     EXPECT_FALSE(window->commands().isEnabled(Command::DBUpdate));
     EXPECT_TRUE(window->commands().isEnabled(Command::MessageSave));
 
+    // Out of the page area and docked back when its window closes.
+    Q_EMIT pages().tabBarDoubleClicked(static_cast<int>(Page::DbList));
+    auto* listWindow = window->findChild<TDBListFrm*>();
+    EXPECT_TRUE(listWindow->isWindow());
+    EXPECT_EQ(window->views().mode().pmode(), 0x0111);
+    EXPECT_EQ(pages().count(), kPageCount - 1);
+    listWindow->close();
+    EXPECT_FALSE(listWindow->isWindow());
+    EXPECT_EQ(window->views().mode().pmode(), 0x0011);
+    EXPECT_TRUE(tabShown(Page::DbList));
+
     window->commands().execute(Command::DBConnect);
     EXPECT_FALSE(tabShown(Page::DbList));
     EXPECT_FALSE(window->commands().isEnabled(Command::DispMsgDat));
