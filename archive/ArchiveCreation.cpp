@@ -35,27 +35,6 @@ public:
         return execute(nullptr, sql);
     }
 
-    // Pages are handed to the system at every commit but not flushed to the
-    // disk one by one: synchronous page writes cut a bulk import to a sixth
-    // of its speed on a common disk. A killed program loses nothing that was
-    // committed; only a crash of the whole system can lose the last commits.
-    bool writeAsynchronously(const ConnectionTarget& target) {
-        if (!detach()) return false;
-        QByteArray dpb;
-        dpb.append(char(isc_dpb_version1));
-        const auto add = [&dpb](char tag, const QByteArray& value) {
-            dpb.append(tag);
-            dpb.append(char(value.size()));
-            dpb.append(value);
-        };
-        add(char(isc_dpb_user_name), kArchiveUser.toUtf8());
-        add(char(isc_dpb_password), kArchivePassword.toUtf8());
-        add(char(isc_dpb_force_write), QByteArray(1, '\0'));
-        const QByteArray name = target.attachName().toUtf8();
-        return isc_attach_database(status_, static_cast<short>(name.size()), name.constData(), &db_,
-                                   static_cast<short>(dpb.size()), dpb.constData()) == 0;
-    }
-
     bool runInOwnTransaction(const QString& statement) {
         isc_tr_handle transaction = 0;
         if (isc_start_transaction(status_, &transaction, 1, &db_, 0, nullptr)) return false;
@@ -124,9 +103,11 @@ bool createArchive(const ConnectionTarget& target, QString* error) {
         *error = database.errorText();
         return false;
     }
-    bool ok = database.writeAsynchronously(target);
+    // Pages are written through to the disk (the engine's forced writes, on
+    // by default): a crash of the whole system then cannot leave an archive
+    // of years half written, which is worth more than a faster bulk import.
     for (const QString& statement : archiveSchemaStatements()) {
-        if (!ok || !database.runInOwnTransaction(statement)) {
+        if (!database.runInOwnTransaction(statement)) {
             *error = database.errorText();
             database.drop();
             if (target.isEmbedded()) QFile::remove(target.path);
