@@ -127,44 +127,50 @@ void MainWindowViews::DBConnectExecute() {
     }
 }
 
-void MainWindowViews::DBBackupExecute() {
+void MainWindowViews::enterWorkingView(Command self, Page page) {
+    commands_.setChecked(self, true);
+    tabVisible_[static_cast<size_t>(page)] = true;
+    activePage_ = page;
+    bodyViewVisible_ = false;
+    Q_EMIT changed();
+}
+
+void MainWindowViews::toggleWorkingView(Command self, const std::function<void()>& enter, void (MainWindowViews::*leave)(),
+                                        bool (MainWindowViews::*otherOn)() const,
+                                        void (MainWindowViews::*leaveOther)()) {
     clearStatusPanels();
-    if (fileProcessingOn()) {
-        leaveFileProcessingView();
-    } else {
-        commands_.setChecked(Command::DBBackup, true);
-        fileListsVisible_ = true;
-        tabVisible_[static_cast<size_t>(Page::DbFile)] = true;
-        activePage_ = Page::DbFile;
-        bodyViewVisible_ = false;
-        Q_EMIT changed();
-    }
-    if (senderOn()) leaveSenderView();
+    if (commands_.isChecked(self))
+        (this->*leave)();
+    else
+        enter();
+    if ((this->*otherOn)()) (this->*leaveOther)();
     if (archiveOpen()) {
         CloseArchiveView();
-        if (!fileProcessingOn()) setBodyViewVisible(true);
+        if (!commands_.isChecked(self)) setBodyViewVisible(true);
     }
 }
 
+void MainWindowViews::DBBackupExecute() {
+    toggleWorkingView(
+        Command::DBBackup,
+        [this] {
+            fileListsVisible_ = true;
+            enterWorkingView(Command::DBBackup, Page::DbFile);
+        },
+        &MainWindowViews::leaveFileProcessingView, &MainWindowViews::senderOn, &MainWindowViews::leaveSenderView);
+}
+
 void MainWindowViews::MLSenderExecute() {
-    clearStatusPanels();
-    if (senderOn()) {
-        leaveSenderView();
-    } else {
-        dropAreaAttached_ = false;
-        attachmentFileDropEnabled_ = true;
-        commands_.setChecked(Command::MLSender, true);
-        senderPanelVisible_ = true;
-        tabVisible_[static_cast<size_t>(Page::MailSend)] = true;
-        activePage_ = Page::MailSend;
-        bodyViewVisible_ = false;
-        Q_EMIT changed();
-    }
-    if (fileProcessingOn()) leaveFileProcessingView();
-    if (archiveOpen()) {
-        CloseArchiveView();
-        if (!senderOn()) setBodyViewVisible(true);
-    }
+    toggleWorkingView(
+        Command::MLSender,
+        [this] {
+            dropAreaAttached_ = false;
+            attachmentFileDropEnabled_ = true;
+            senderPanelVisible_ = true;
+            enterWorkingView(Command::MLSender, Page::MailSend);
+        },
+        &MainWindowViews::leaveSenderView, &MainWindowViews::fileProcessingOn,
+        &MainWindowViews::leaveFileProcessingView);
 }
 
 void MainWindowViews::DispTAB1Execute() {

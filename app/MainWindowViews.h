@@ -92,6 +92,11 @@ Q_SIGNALS:
     void caretPanelCleared();
 
 private:
+    // The file-processing and sender views: turn `self` on with `enter` or
+    // off with `leave`, leave the other view, and close the archive list.
+    void toggleWorkingView(Command self, const std::function<void()>& enter, void (MainWindowViews::*leave)(),
+                           bool (MainWindowViews::*otherOn)() const, void (MainWindowViews::*leaveOther)());
+    void enterWorkingView(Command self, Page page);
     void setRowCommandsEnabled(bool enabled);
     void closeListWindow();
     void clearMessageView();
