@@ -2,6 +2,7 @@
 
 #include "archive/DBUpdate.h"
 #include "ui/ArchiveCommandBinding.h"
+#include "ui/ArchiveSearchBinding.h"
 #include "ui/CommandActions.h"
 #include "ui/FontBar.h"
 #include "ui/HtmlView.h"
@@ -348,6 +349,9 @@ void MainWindow::openArchive() {
         *archive_, *listWindow_, views_, *presenter_, messageView_, *import_, session_.settings, dialogs_,
         session_.folders().workFolder()});
     archiveCommands_->bind();
+    archiveSearch_ = std::make_unique<ArchiveSearchBinding>(
+        ArchiveSearchBinding::Parts{views_, *archive_, session_, dialogs_, sizing_.CDpi, this});
+    archiveSearch_->bind();
     connect(listWindow_, &TDBListFrm::rowDoubleClicked, this, [this] { commands_.execute(Command::DispMsgDat); });
     // A double click on its tab takes the list out of the page area; closing
     // the list window then docks it back.

@@ -28,6 +28,7 @@ class TDBListFrm;
 
 namespace korvessa::ui {
 class ArchiveCommandBinding;
+class ArchiveSearchBinding;
 class CommandActions;
 class FontBar;
 class HtmlView;
@@ -103,6 +104,7 @@ private:
     std::unique_ptr<ArchiveStartup> archive_;
     TDBListFrm* listWindow_ = nullptr;
     std::unique_ptr<ArchiveCommandBinding> archiveCommands_;
+    std::unique_ptr<ArchiveSearchBinding> archiveSearch_;
     WindowSizing sizing_;
     std::unique_ptr<MessagePresenter> presenter_;
     std::unique_ptr<MailImport> import_;

@@ -52,6 +52,10 @@ void SearchDialog::buildWidgets() {
     }
     subjectBox_ = new QComboBox;
     senderBox_ = new QComboBox;
+    fromDate_->setObjectName(QStringLiteral("fromDate"));
+    toDate_->setObjectName(QStringLiteral("toDate"));
+    subjectBox_->setObjectName(QStringLiteral("subjectBox"));
+    senderBox_->setObjectName(QStringLiteral("senderBox"));
     for (QComboBox* box : {subjectBox_, senderBox_}) {
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
@@ -85,6 +89,7 @@ void SearchDialog::buildWidgets() {
     left->addLayout(buttons);
 
     keywordBox_ = new QPlainTextEdit;
+    keywordBox_->setObjectName(QStringLiteral("keywordBox"));
     keywordBox_->setPlaceholderText(QStringLiteral("本文キーワード (1行に1つ)"));
     clearButton_ = new QPushButton(QStringLiteral("クリア"));
     connect(clearButton_, &QPushButton::clicked, keywordBox_, &QPlainTextEdit::clear);
