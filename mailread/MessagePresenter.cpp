@@ -11,6 +11,7 @@
 #include "mailread/MessageParts.h"
 #include "mailread/MessageView.h"
 #include "mailread/RecordReader.h"
+#include "mailread/TnefExtraction.h"
 
 #include <QFileInfo>
 
@@ -153,6 +154,28 @@ bool MessagePresenter::showAttachment(MessagePart& part, TFileAssociationDetails
         view_.TnefFlg = false;
     }
     return true;
+}
+
+void MessagePresenter::DecryptTnefA1Execute() {
+    QStringList captions;
+    for (const AttachmentItem& item : view_.firstList.items) captions << item.caption;
+    const TnefExtraction result = korvessa::DecryptTnefA1Execute(reader_, captions, folders_, dialogs_);
+    TFileAssociationDetails details(dpi_);
+    for (const QString& name : result.secondList)
+        details.AddExtension(QFileInfo(name).suffix().isEmpty() ? QStringLiteral(".dat") : u'.' + QFileInfo(name).suffix());
+    details.GetFileIconsAndDescriptions();
+    AttachmentList& list = view_.secondList;
+    list = AttachmentList{};
+    list.images = details.images();
+    list.iconSize = details.iconSize();
+    for (qsizetype i = 0; i < result.secondList.size(); ++i)
+        list.items.push_back({result.secondList[i], static_cast<int>(i)});
+    view_.readAborted = result.failed;
+    view_.notifyChanged();
+    if (!list.items.isEmpty()) {
+        window_.setTabVisible(Page::SecondAttachments, true);
+        window_.setActivePage(Page::SecondAttachments);
+    }
 }
 
 void MessagePresenter::showHtml(const QString& html) {

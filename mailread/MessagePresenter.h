@@ -40,6 +40,9 @@ public:
     void ClearMessageView();
     void Zoom_IncMgnExecute();
     void Zoom_DecMgnExecute();
+    // Unpacks the TNEF items of the first attachment list into the second
+    // one ("添付ファイルⅡ"); a failure ends the read that ran it.
+    void DecryptTnefA1Execute();
 
     // The reader holding the mail read last; attachment commands look up
     // the parts behind list items in it.

@@ -204,6 +204,7 @@ void MainWindow::bindCommands() {
     commands_.setHandler(C::FileExit1, [this] { close(); });
     commands_.setHandler(C::DBUpdate, [this] { registerShownMessage(); });
     commands_.setHandler(C::DBConnect, [this] { views_.DBConnectExecute(); });
+    commands_.setHandler(C::DecryptTnefA1, [this] { presenter_->DecryptTnefA1Execute(); });
     commands_.setHandler(C::DBBackup, [this] { views_.DBBackupExecute(); });
     commands_.setHandler(C::MLSender, [this] { views_.MLSenderExecute(); });
     commands_.setHandler(C::DispTAB1, [this] { views_.DispTAB1Execute(); });
