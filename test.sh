@@ -13,8 +13,15 @@ stops=()
 trap cleanup EXIT
 for service in scripts/test-services/*.sh; do
   [ -e "$service" ] || continue
-  # Each prints the command that stops what it started.
-  stops+=("$(bash "$service" start)")
+  # Each prints the command that stops what it started. Starting system
+  # services takes root: a normal user's run skips the tests that need them.
+  if stop=$(bash "$service" start); then
+    stops+=("$stop")
+  elif [ "$(id -u)" -eq 0 ]; then
+    exit 1
+  else
+    echo "test.sh: $service could not start (not root?); the tests that need it will be skipped" >&2
+  fi
 done
 
 cd build
