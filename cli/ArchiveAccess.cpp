@@ -3,6 +3,7 @@
 #include "app/AppFolders.h"
 #include "app/IniFile.h"
 #include "archive/ArchiveCreation.h"
+#include "archive/MessageFetch.h"
 #include "cli/CliCommand.h"
 #include "mailread/RecordReader.h"
 
@@ -70,6 +71,13 @@ std::optional<ArchiveKey> keyFromArguments(const ArchiveArguments& arguments) {
         return std::nullopt;
     }
     return ArchiveKey{*arguments.id, date};
+}
+
+std::optional<QByteArray> storedFileOf(OpenedArchive& archive, const ArchiveKey& key) {
+    QString error;
+    std::optional<QByteArray> bytes = readStoredFile(archive.dataModule().FD_Message(), key, &error);
+    if (!bytes) printErr(QStringLiteral("korvessa-cli: %1\n").arg(error));
+    return bytes;
 }
 
 }  // namespace korvessa::cli

@@ -46,4 +46,8 @@ private:
 // missing or the date does not read.
 std::optional<ArchiveKey> keyFromArguments(const ArchiveArguments& arguments);
 
+// The file stored under `key`; nothing, after an error on stderr, when it
+// cannot be read.
+std::optional<QByteArray> storedFileOf(OpenedArchive& archive, const ArchiveKey& key);
+
 }  // namespace korvessa::cli

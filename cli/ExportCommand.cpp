@@ -1,6 +1,5 @@
 // korvessa-cli export --id ID --date DATE PATH: the stored file, byte for byte.
 #include "app/AtomicFile.h"
-#include "archive/MessageFetch.h"
 #include "cli/ArchiveAccess.h"
 #include "cli/CliCommand.h"
 
@@ -17,12 +16,8 @@ int runExport(const QStringList& args) {
     if (!key) return kUsageError;
     OpenedArchive archive;
     if (!archive.open(*arguments)) return 1;
-    QString error;
-    const std::optional<QByteArray> bytes = readStoredFile(archive.dataModule().FD_Message(), *key, &error);
-    if (!bytes) {
-        printErr(QStringLiteral("korvessa-cli: %1\n").arg(error));
-        return 1;
-    }
+    const std::optional<QByteArray> bytes = storedFileOf(archive, *key);
+    if (!bytes) return 1;
     const QString target = arguments->positional.first();
     if (!writeFileAtomically(target, *bytes)) {
         printErr(QStringLiteral("korvessa-cli: cannot write %1\n").arg(target));

@@ -1,6 +1,5 @@
 // korvessa-cli show --id ID --date DATE [--json]: the stored message's record,
 // printed as `read` prints a file's.
-#include "archive/MessageFetch.h"
 #include "cli/ArchiveAccess.h"
 #include "cli/CliCommand.h"
 #include "cli/RecordOutput.h"
@@ -20,12 +19,8 @@ int runShow(const QStringList& args) {
     if (!key) return kUsageError;
     OpenedArchive archive;
     if (!archive.open(*arguments)) return 1;
-    QString error;
-    const std::optional<QByteArray> bytes = readStoredFile(archive.dataModule().FD_Message(), *key, &error);
-    if (!bytes) {
-        printErr(QStringLiteral("korvessa-cli: %1\n").arg(error));
-        return 1;
-    }
+    const std::optional<QByteArray> bytes = storedFileOf(archive, *key);
+    if (!bytes) return 1;
     MimeMessageReader reader;
     reader.loadBytes(*bytes);
     const BibliographicRecord record = readRecordFields(reader, archive.settings().parameters.mailAccounts());
