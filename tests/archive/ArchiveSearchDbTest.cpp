@@ -3,6 +3,7 @@
 #include "archive/ArchiveTable.h"
 #include "archive/BodySignatureStore.h"
 #include "tests/archive/ArchiveTestSupport.h"
+#include "tests/support/CliRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -182,8 +183,12 @@ TEST(ArchiveSearchUpgrade, OlderArchiveGainsSignaturesWithoutLosingMatches) {
         return rows && rows->next() ? rows->value(0).toString() : QString();
     };
     EXPECT_EQ(found(), "<a@x>");
-    QString error;
-    EXPECT_EQ(fillMissingBodySignatures(archive.db(), &error), 1) << error.toStdString();
-    EXPECT_EQ(fillMissingBodySignatures(archive.db(), &error), 0);
+    // The command-line tool fills in what is missing, once.
+    archive.dataModule().disconnect();
+    const CliRun first = runCli({"reindex", "--db", archive.path()});
+    EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_EQ(first.out, "1 bodies given a search signature\n");
+    EXPECT_EQ(runCli({"reindex", "--db", archive.path()}).out, "0 bodies given a search signature\n");
+    ASSERT_TRUE(archive.dataModule().connect());
     EXPECT_EQ(found(), "<a@x>");
 }

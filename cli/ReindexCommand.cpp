@@ -1,0 +1,33 @@
+// korvessa-cli reindex [--db PATH] [--host HOST]: gives every stored body
+// that has none its search signature (archives made before signatures, or
+// rows written by other programs), so that body searches can skip it.
+#include "archive/BodySignatureStore.h"
+#include "cli/ArchiveAccess.h"
+#include "cli/CliCommand.h"
+
+namespace korvessa::cli {
+namespace {
+
+int runReindex(const QStringList& args) {
+    const std::optional<ArchiveArguments> arguments = parseArchiveArguments(args);
+    if (!arguments || !arguments->positional.isEmpty()) {
+        printErr(QStringLiteral("usage: korvessa-cli reindex [--db PATH] [--host HOST]\n"));
+        return kUsageError;
+    }
+    OpenedArchive archive;
+    if (!archive.open(*arguments)) return 1;
+    QString error;
+    const int filled = fillMissingBodySignatures(archive.dataModule().FD_Message(), &error);
+    if (filled < 0) {
+        printErr(QStringLiteral("korvessa-cli: %1\n").arg(error));
+        return 1;
+    }
+    printOut(QStringLiteral("%1 bodies given a search signature\n").arg(filled));
+    return 0;
+}
+
+const CommandRegistration registration({QStringLiteral("reindex"), QStringLiteral("[--db PATH] [--host HOST]"),
+                                        runReindex});
+
+}  // namespace
+}  // namespace korvessa::cli
