@@ -40,8 +40,6 @@ public:
     // joined, surrounding blanks removed, no RFC 2047 decoding. Raw 8-bit or
     // ISO-2022-JP bytes are turned into text. Empty when absent.
     QString headerValue(const char* name) const;
-    // The same as bytes, before any character set is applied.
-    QByteArray rawHeaderValue(const char* name) const;
 
     // The Date header in local time; invalid when absent or unparseable.
     QDateTime localDate() const;
@@ -60,6 +58,8 @@ public:
     QString decodeHeaderBytes(const QByteArray& raw) const;
 
 private:
+    // headerValue as bytes, before any character set is applied.
+    QByteArray rawHeaderValue(const char* name) const;
     bool parse(GMimeStream* stream);
     GMimeHeader* header(const char* name) const;
     QByteArray headerTextForGMime(const char* name) const;

@@ -43,7 +43,7 @@ protected:
 TEST_F(ArchiveCli, ImportListShowExportDelete) {
     const QString a = mail("a.eml", "<a@x>", "Wed, 01 May 2024 13:45:00 +0900", "見積書");
     const QString b = mail("b.eml", "<b@x>", "Thu, 02 May 2024 09:05:33 +0900", "請求書\tです");
-    const QString real = testData("eml/mikel-mail/spec/fixtures/emails/multi_charset/japanese_attachment.eml");
+    const QString real = rubyMailSample("multi_charset/japanese_attachment.eml");
     const QString broken = dir.filePath("not-a-date.eml");
     writeAll(broken, "Subject: no date\r\n\r\nbody\r\n");
 

@@ -174,7 +174,7 @@ TEST(MessageForArchive, BodyKindAndTextAsTheBodyViewHoldsThem) {
         const char* body;
     };
     const Case cases[] = {
-        {testData("eml/mikel-mail/spec/fixtures/emails/multi_charset/japanese_attachment.eml"), MDatType::PlainText,
+        {rubyMailSample("multi_charset/japanese_attachment.eml"), MDatType::PlainText,
          "testing"},
         // Plain text and HTML alternatives: the body view holds the text,
         // the kind says HTML was shown.

@@ -12,7 +12,7 @@ using namespace korvessa::test;
 
 namespace {
 
-const QString kAttachmentMail = testData("eml/mikel-mail/spec/fixtures/emails/multi_charset/japanese_attachment.eml");
+const QString kAttachmentMail = rubyMailSample("multi_charset/japanese_attachment.eml");
 
 TEST(ReadCommand, PrintsTheRecordAndPartsAsJson) {
     TemporaryHome home;
@@ -37,7 +37,7 @@ TEST(ReadCommand, PrintsFieldsUnderTheirNamesAndUsesTheUsersMailAccounts) {
     TemporaryHome home;
     const QString data = home.makePerUserFolder();
     writeAll(data + "korvessa.ini", QStringLiteral("[Condition]\r\nMailAccount2=自分 <raasdnil@gmail.com>\r\n").toUtf8());
-    const CliRun run = runCli({"read", testData("eml/mikel-mail/spec/fixtures/emails/multi_charset/japanese_shift_jis.eml")});
+    const CliRun run = runCli({"read", rubyMailSample("multi_charset/japanese_shift_jis.eml")});
     ASSERT_EQ(run.exitCode, 0);
     const QString text = QString::fromUtf8(run.out);
     EXPECT_TRUE(text.contains("`Message_ID`: <xxxxx@docomo.ne.jp>\n")) << run.out.toStdString();
@@ -45,7 +45,7 @@ TEST(ReadCommand, PrintsFieldsUnderTheirNamesAndUsesTheUsersMailAccounts) {
     EXPECT_TRUE(text.contains("`Recieve_Address`: unknown@example.com\n"));
     EXPECT_TRUE(text.contains("  text\ttext/plain\n"));
 
-    const CliRun named = runCli({"read", testData("eml/mikel-mail/spec/fixtures/emails/multi_charset/japanese_iso_2022.eml")});
+    const CliRun named = runCli({"read", rubyMailSample("multi_charset/japanese_iso_2022.eml")});
     EXPECT_TRUE(QString::fromUtf8(named.out).contains(QStringLiteral("`Recieve_Name`: みける\n")));
 }
 

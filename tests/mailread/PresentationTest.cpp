@@ -32,7 +32,7 @@ QByteArray attachment(const QByteArray& type, const QByteArray& fileName) {
 using PresentationTest = MessageViewFixture;
 
 TEST_F(PresentationTest, JapaneseMultipartMailWithAttachment) {
-    presenter.ReadEmlFile(testData("eml/mikel-mail/spec/fixtures/emails/multi_charset/japanese_attachment.eml"));
+    presenter.ReadEmlFile(rubyMailSample("multi_charset/japanese_attachment.eml"));
 
     EXPECT_EQ(view.record.Message_ID, QStringLiteral("<57a815bf0910160539m64240421gb35ea52e101aedbc@mail.gmail.com>"));
     EXPECT_EQ(view.record.Message_Subject, QStringLiteral("testing"));

@@ -14,6 +14,8 @@
 
 using namespace korvessa;
 using korvessa::test::readAll;
+using korvessa::test::kRubyMailFixtures;
+using korvessa::test::rubyMailSample;
 using korvessa::test::testData;
 
 namespace {
@@ -117,20 +119,22 @@ TEST(SampleMails, AgreeWithTheDecodedValuesTheirProjectsAssert) {
 TEST(SampleMails, JapaneseInEveryCharsetComesOutAsText) {
     MimeMessageReader reader;
     const std::pair<const char*, const char*> subjects[] = {
-        {"mikel-mail/spec/fixtures/emails/multi_charset/japanese_iso_2022.eml", "まみむめも"},
-        {"mikel-mail/spec/fixtures/emails/rfc2822/example14.eml", "Re: TEST \tテストテスト"},
-        {"mikel-mail/spec/fixtures/emails/multi_charset/japanese_attachment_long_name.eml",
+        {"multi_charset/japanese_iso_2022.eml", "まみむめも"},
+        {"rfc2822/example14.eml", "Re: TEST \tテストテスト"},
+        {"multi_charset/japanese_attachment_long_name.eml",
          "まみむめもまみむめもまみむめもまみむめもまみむめもまみむめもまみむめもまみむめもまみむめもまみむめも"},
     };
     for (const auto& [file, subject] : subjects)
-        EXPECT_EQ(recordOfSample(QString::fromLatin1(file), reader).Message_Subject, QString::fromUtf8(subject)) << file;
+        EXPECT_EQ(recordOfSample(kRubyMailFixtures + QString::fromLatin1(file), reader).Message_Subject,
+                  QString::fromUtf8(subject))
+            << file;
 
-    const BibliographicRecord iso = recordOfSample("mikel-mail/spec/fixtures/emails/multi_charset/japanese_iso_2022.eml", reader);
+    const BibliographicRecord iso = recordOfSample(kRubyMailFixtures + "multi_charset/japanese_iso_2022.eml", reader);
     EXPECT_EQ(iso.Recieve_Name, QStringLiteral("みける"));
     EXPECT_EQ(iso.Recieve_Address, QStringLiteral("raasdnil@gmail.com"));
 
     const auto parts = [&] {
-        reader.loadFile(testData("eml/mikel-mail/spec/fixtures/emails/multi_charset/japanese_attachment.eml"));
+        reader.loadFile(rubyMailSample("multi_charset/japanese_attachment.eml"));
         return reader.leafParts();
     }();
     ASSERT_EQ(parts.size(), 2);

@@ -44,6 +44,10 @@ QString testData(const QString& relative) {
     return QStringLiteral(KORVESSA_TESTDATA) + u'/' + relative;
 }
 
+QString rubyMailSample(const QString& relative) {
+    return testData(QStringLiteral("eml/") + kRubyMailFixtures + relative);
+}
+
 QByteArray readAll(const QString& path) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();

@@ -40,6 +40,11 @@ private:
 
 // A path under the shared samples folder.
 QString testData(const QString& relative);
+// The Ruby mail library's fixtures under eml/, named as that project names
+// its test folder.
+inline const QString kRubyMailFixtures = QStringLiteral("mikel-mail/spec/fixtures/emails/");
+// A path to one of them, e.g. "multi_charset/japanese.eml".
+QString rubyMailSample(const QString& relative);
 // Reads a whole file; fails the test when it cannot.
 QByteArray readAll(const QString& path);
 void writeAll(const QString& path, const QByteArray& bytes);

@@ -37,7 +37,7 @@ namespace korvessa::test {
 namespace {
 
 const QString kJapaneseMultipart =
-    QStringLiteral("eml/mikel-mail/spec/fixtures/emails/multi_charset/japanese_attachment.eml");
+    QStringLiteral("multi_charset/japanese_attachment.eml");
 const QString kAlternativeHtml = QStringLiteral("eml/php-mime-mail-parser/tests/mails/issue116");
 
 class MainWindowTest : public ::testing::Test {
@@ -93,7 +93,7 @@ protected:
 };
 
 TEST_F(MainWindowTest, JapaneseMultipartMailFillsTheView) {
-    window->openMailFiles({testData(kJapaneseMultipart)});
+    window->openMailFiles({rubyMailSample(kJapaneseMultipart)});
 
     const QStringList expected = {
         QStringLiteral("<57a815bf0910160539m64240421gb35ea52e101aedbc@mail.gmail.com>"),
@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, MailHtmlRunsNoScriptAndLoadsNothingRemote) {
 
 TEST_F(MainWindowTest, DroppedMessageDataIsReadThroughTheWorkFolder) {
     QMimeData data;
-    data.setData(QStringLiteral("message/rfc822"), readAll(testData(kJapaneseMultipart)));
+    data.setData(QStringLiteral("message/rfc822"), readAll(rubyMailSample(kJapaneseMultipart)));
     ui::UpperPane* pane = window->upperPane();
     EXPECT_TRUE(ui::UpperPane::acceptsDrag(&data));
     QMimeData plainText;
@@ -178,7 +178,7 @@ TEST_F(MainWindowTest, DroppedMessageDataIsReadThroughTheWorkFolder) {
     pane->takeDrop(&data);
     EXPECT_EQ(pages().field(7)->text(), QStringLiteral("testing"));
     EXPECT_TRUE(window->mailImport().awk_MessageFile().startsWith(window->session().folders().workFolder()));
-    EXPECT_EQ(readAll(window->mailImport().awk_MessageFile()), readAll(testData(kJapaneseMultipart)));
+    EXPECT_EQ(readAll(window->mailImport().awk_MessageFile()), readAll(rubyMailSample(kJapaneseMultipart)));
     EXPECT_TRUE(window->bodyView()->isVisible());
 }
 
@@ -192,7 +192,7 @@ TEST_F(MainWindowTest, CommandAreaAndStatusBar) {
     EXPECT_EQ(window->upperPane()->dropLabel()->text(), QStringLiteral("ここにメッセージ(ファイル)をドロップしてください"));
     EXPECT_FALSE(window->upperPane()->dropLabel()->isVisible());
 
-    window->openMailFiles({testData(kJapaneseMultipart)});
+    window->openMailFiles({rubyMailSample(kJapaneseMultipart)});
     QTextEdit* body = window->bodyView();
     window->activateWindow();
     body->setFocus();
@@ -215,7 +215,7 @@ TEST_F(MainWindowTest, ShownMailIsRegisteredAndListedInTheArchive) {
     EXPECT_FALSE(window->commands().isEnabled(Command::DBConnect));
     window->openArchive();
     ASSERT_TRUE(window->commands().isEnabled(Command::DBConnect)) << modalTexts.join(u'\n').toStdString();
-    window->openMailFiles({testData(kJapaneseMultipart)});
+    window->openMailFiles({rubyMailSample(kJapaneseMultipart)});
     ASSERT_TRUE(window->commands().execute(Command::DBUpdate));
     EXPECT_FALSE(window->commands().isEnabled(Command::DBUpdate));
 
@@ -256,7 +256,7 @@ TEST_F(MainWindowTest, ShownMailIsRegisteredAndListedInTheArchive) {
 
 TEST_F(MainWindowTest, SecondStartHandsItsFilesOver) {
     window->showMinimized();
-    window->bringToFront({testData(kJapaneseMultipart)});
+    window->bringToFront({rubyMailSample(kJapaneseMultipart)});
     EXPECT_FALSE(window->isMinimized());
     EXPECT_TRUE(QTest::qWaitFor([&] { return pages().field(7)->text() == QStringLiteral("testing"); }, 5000));
 }
