@@ -1,0 +1,74 @@
+#include "mailread/msg/MsgAttachment.h"
+
+#include "mailread/msg/MsgError.h"
+#include "mailread/msg/MsgPropertyTags.h"
+#include "mailread/msg/MsgStorageCopy.h"
+
+#include <QSaveFile>
+
+namespace korvessa {
+namespace {
+
+QString nonEmpty(const MsgPropertyBag& properties, std::initializer_list<quint16> ids) {
+    for (const quint16 id : ids)
+        if (const auto value = properties.string(id); value && !value->isEmpty()) return *value;
+    return {};
+}
+
+}  // namespace
+
+MsgAttachment::MsgAttachment(GsfHandle<GsfInfile> storage, const TTnefEncoding& encoding, GsfInfile* nameIds)
+    : storage_(std::move(storage)),
+      properties_(storage_.get(), MsgPropertyBag::kAttachmentHeader),
+      nameIds_(nameIds),
+      method_(0) {
+    properties_.setEncoding(encoding);
+    method_ = properties_.integer(mapi::kAttachMethod).value_or(mapi::kAttachByValue);
+    text_ = listedName(encoding);
+}
+
+QString MsgAttachment::listedName(const TTnefEncoding& encoding) const {
+    QString name = nonEmpty(properties_, {mapi::kAttachLongFilename, mapi::kAttachFilename, mapi::kDisplayName});
+    if (method_ != mapi::kAttachEmbeddedMessage) return name;
+    // An attached item is listed, and saved, as a .msg file.
+    if (name.isEmpty()) {
+        if (const auto item = properties_.openStorage(mapi::kAttachData, mapi::kTypeObject)) {
+            MsgPropertyBag embedded(item.get(), MsgPropertyBag::kEmbeddedItemHeader);
+            embedded.setEncoding(encoding);
+            name = nonEmpty(embedded, {mapi::kSubject});
+        }
+    }
+    if (!name.endsWith(QLatin1String(".msg"), Qt::CaseInsensitive)) name += QLatin1String(".msg");
+    return name;
+}
+
+QString MsgAttachment::GetProperty(quint32 tag) const {
+    const quint16 type = mapi::propertyType(tag);
+    if (type != mapi::kTypeUnicode && type != mapi::kTypeString8) return {};
+    return properties_.string(mapi::propertyId(tag)).value_or(QString());
+}
+
+void MsgAttachment::SaveAsFile(const QString& path) const {
+    if (method_ == mapi::kAttachEmbeddedMessage) {
+        const auto item = properties_.openStorage(mapi::kAttachData, mapi::kTypeObject);
+        if (!item) throw MsgError(msgtext::kNoAttachmentData, text_);
+        writeEmbeddedItem(item.get(), nameIds_, path);
+        return;
+    }
+    if (const auto data = properties_.openValue(mapi::kAttachData, mapi::kTypeBinary)) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) throw MsgError(msgtext::kWriteFailed, file.errorString());
+        readChunks(data.get(), [&](const char* bytes, qsizetype size) {
+            if (file.write(bytes, size) != size) throw MsgError(msgtext::kWriteFailed, file.errorString());
+        });
+        if (!file.commit()) throw MsgError(msgtext::kWriteFailed, file.errorString());
+        return;
+    }
+    if (const auto object = properties_.openStorage(mapi::kAttachData, mapi::kTypeObject)) {
+        writeStorage(object.get(), path);
+        return;
+    }
+    throw MsgError(msgtext::kNoAttachmentData, text_);
+}
+
+}  // namespace korvessa
