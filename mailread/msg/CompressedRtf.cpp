@@ -5,6 +5,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace korvessa {
 namespace {
@@ -40,6 +41,10 @@ quint32 contentsCrc(const char* data, qsizetype size) {
     return crc;
 }
 
+QByteArray asBytes(const std::string& bytes) {
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
 }  // namespace
 
 QByteArray decompressRtf(const QByteArray& compressed) {
@@ -61,11 +66,11 @@ QByteArray decompressRtf(const QByteArray& compressed) {
     std::array<char, kDictionarySize> dictionary{};
     std::copy(kPreload, kPreload + kPreloadSize, dictionary.begin());
     int writeAt = kPreloadSize;
-    QByteArray out;
+    std::string out;
     // A reference expands two bytes into at most 17, which bounds the output.
-    out.reserve(std::min<qsizetype>(rawSize, inSize * 9));
+    out.reserve(static_cast<size_t>(std::min<qsizetype>(rawSize, inSize * 9)));
     const auto put = [&](char c) {
-        out.append(c);
+        out.push_back(c);
         dictionary[writeAt] = c;
         writeAt = (writeAt + 1) % kDictionarySize;
     };
@@ -73,7 +78,7 @@ QByteArray decompressRtf(const QByteArray& compressed) {
     while (at < inSize) {
         const quint8 control = static_cast<quint8>(in[at++]);
         for (int bit = 0; bit < 8; ++bit) {
-            if (at >= inSize) return out;
+            if (at >= inSize) return asBytes(out);
             if (!(control & (1 << bit))) {
                 put(in[at++]);
                 continue;
@@ -83,11 +88,11 @@ QByteArray decompressRtf(const QByteArray& compressed) {
             at += 2;
             const int offset = reference >> 4;
             const int length = (reference & 0xF) + 2;
-            if (offset == writeAt) return out;  // the end marker
+            if (offset == writeAt) return asBytes(out);  // the end marker
             for (int i = 0; i < length; ++i) put(dictionary[(offset + i) % kDictionarySize]);
         }
     }
-    return out;
+    return asBytes(out);
 }
 
 }  // namespace korvessa

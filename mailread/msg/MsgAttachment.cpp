@@ -4,7 +4,7 @@
 #include "mailread/msg/MsgPropertyTags.h"
 #include "mailread/msg/MsgStorageCopy.h"
 
-#include <QSaveFile>
+#include <QFile>
 
 namespace korvessa {
 namespace {
@@ -56,12 +56,21 @@ void MsgAttachment::SaveAsFile(const QString& path) const {
         return;
     }
     if (const auto data = properties_.openValue(mapi::kAttachData, mapi::kTypeBinary)) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) throw MsgError(msgtext::kWriteFailed, file.errorString());
-        readChunks(data.get(), [&](const char* bytes, qsizetype size) {
-            if (file.write(bytes, size) != size) throw MsgError(msgtext::kWriteFailed, file.errorString());
-        });
-        if (!file.commit()) throw MsgError(msgtext::kWriteFailed, file.errorString());
+        // Written straight to its place (the files go to the work folder,
+        // where a synced rename would only cost time); a failure removes
+        // what was written.
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw MsgError(msgtext::kWriteFailed, file.errorString());
+        try {
+            readChunks(data.get(), [&](const char* bytes, qsizetype size) {
+                if (file.write(bytes, size) != size) throw MsgError(msgtext::kWriteFailed, file.errorString());
+            });
+            if (!file.flush()) throw MsgError(msgtext::kWriteFailed, file.errorString());
+        } catch (const MsgError&) {
+            file.remove();
+            throw;
+        }
         return;
     }
     if (const auto object = properties_.openStorage(mapi::kAttachData, mapi::kTypeObject)) {

@@ -2,28 +2,29 @@
 
 #include "mailread/tnef/TnefEncoding.h"
 
-#include <QSet>
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvessa {
 namespace {
 
 // Destinations whose contents are never text.
-const QSet<QByteArray>& skippedDestinations() {
-    static const QSet<QByteArray> names = {
-        "fonttbl", "colortbl", "stylesheet", "info", "pict", "object", "header", "footer", "headerl",
-        "headerr", "headerf", "footerl", "footerr", "footerf", "ftnsep", "ftnsepc", "listtable",
-        "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "themedata", "colorschememapping",
-        "datastore", "latentstyles", "pgdsctbl", "filetbl", "revtbl", "fldinst"};
-    return names;
+constexpr std::array<std::string_view, 29> kSkippedDestinations = {
+    "fonttbl", "colortbl", "stylesheet", "info", "pict", "object", "header", "footer", "headerl",
+    "headerr", "headerf", "footerl", "footerr", "footerf", "ftnsep", "ftnsepc", "listtable",
+    "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "themedata", "colorschememapping",
+    "datastore", "latentstyles", "pgdsctbl", "filetbl", "revtbl", "fldinst"};
+
+bool isSkippedDestination(std::string_view word) {
+    return std::find(kSkippedDestinations.begin(), kSkippedDestinations.end(), word) != kSkippedDestinations.end();
 }
 
-// Symbols written as control words.
-std::optional<QString> symbolFor(const QByteArray& word) {
-    if (word == "par" || word == "line") return QStringLiteral("\r\n");
-    if (word == "tab") return QStringLiteral("\t");
+// Symbols written as control words, outside ASCII.
+std::optional<QString> symbolFor(std::string_view word) {
     if (word == "lquote") return QStringLiteral("\u2018");
     if (word == "rquote") return QStringLiteral("\u2019");
     if (word == "ldblquote") return QStringLiteral("\u201C");
@@ -35,6 +36,7 @@ std::optional<QString> symbolFor(const QByteArray& word) {
     return std::nullopt;
 }
 
+bool isSpecial(char c) { return c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -64,9 +66,12 @@ private:
         int uc = 1;
     };
 
-    void controlWord(const QByteArray& word, std::optional<int> parameter);
+    void controlWord(std::string_view word, std::optional<int> parameter);
     void controlSymbol(char symbol);
     bool emitting() const;
+    // Text in the document's code page (ASCII is the same in all of them);
+    // it is decoded in runs, not byte by byte.
+    void emitBytes(const char* bytes);
     void emitByte(char byte);
     void emitText(const QString& text);
     void flush();
@@ -79,7 +84,7 @@ private:
     int skipFallback_ = 0;  // characters after \uN that stand in for it
     bool fromHtml_ = false;
     TTnefEncoding encoding_{1252};
-    QByteArray pending_;
+    std::string pending_;  // bytes not yet decoded
     QString out_;
 };
 
@@ -88,12 +93,10 @@ QString RtfWalker::run() {
     while (at_ < size) {
         const char c = rtf_[at_++];
         if (c == '{') {
-            flush();
             groups_.push_back(groups_.back());
             starred_ = false;
             skipFallback_ = 0;
         } else if (c == '}') {
-            flush();
             if (groups_.size() > 1) groups_.pop_back();
             starred_ = false;
             skipFallback_ = 0;
@@ -107,7 +110,7 @@ QString RtfWalker::run() {
             }
             const qsizetype start = at_;
             while (at_ < size && isLetter(rtf_[at_]) && at_ - start < 32) ++at_;
-            const QByteArray word = rtf_.mid(start, at_ - start);
+            const std::string_view word(rtf_.constData() + start, static_cast<size_t>(at_ - start));
             std::optional<int> parameter;
             if (at_ < size && (rtf_[at_] == '-' || isDigit(rtf_[at_]))) {
                 const bool negative = rtf_[at_] == '-';
@@ -121,17 +124,21 @@ QString RtfWalker::run() {
             controlWord(word, parameter);
         } else if (c == '\r' || c == '\n') {
             continue;
-        } else if (skipFallback_ > 0) {
-            --skipFallback_;
         } else {
-            emitByte(c);
+            // A run of plain text goes in one piece.
+            qsizetype start = at_ - 1;
+            while (at_ < size && !isSpecial(rtf_[at_])) ++at_;
+            const qsizetype skipped = std::min<qsizetype>(skipFallback_, at_ - start);
+            skipFallback_ -= static_cast<int>(skipped);
+            start += skipped;
+            if (start < at_ && emitting()) pending_.append(rtf_.constData() + start, static_cast<size_t>(at_ - start));
         }
     }
     flush();
     return out_;
 }
 
-void RtfWalker::controlWord(const QByteArray& word, std::optional<int> parameter) {
+void RtfWalker::controlWord(std::string_view word, std::optional<int> parameter) {
     Group& group = groups_.back();
     if (starred_) {
         starred_ = false;
@@ -145,7 +152,7 @@ void RtfWalker::controlWord(const QByteArray& word, std::optional<int> parameter
         at_ += std::clamp<qsizetype>(parameter.value_or(0), 0, rtf_.size() - at_);
         return;
     }
-    if (skippedDestinations().contains(word)) {
+    if (isSkippedDestination(word)) {
         group.skip = true;
     } else if (word == "fromhtml") {
         fromHtml_ = fromHtml_ || parameter.value_or(0) == 1;
@@ -158,8 +165,11 @@ void RtfWalker::controlWord(const QByteArray& word, std::optional<int> parameter
         emitText(QString(QChar(static_cast<char16_t>(static_cast<quint16>(*parameter)))));
         skipFallback_ = group.uc;
     } else if (word == "htmlrtf") {
-        flush();
         group.htmlRtf = parameter.value_or(1) != 0;
+    } else if (word == "par" || word == "line") {
+        emitBytes("\r\n");
+    } else if (word == "tab") {
+        emitBytes("\t");
     } else if (const auto symbol = symbolFor(word)) {
         emitText(*symbol);
     }
@@ -185,7 +195,7 @@ void RtfWalker::controlSymbol(char symbol) {
     case '~': emitText(QStringLiteral("\u00A0")); return;
     case '_': emitText(QStringLiteral("-")); return;
     case '\r':
-    case '\n': emitText(QStringLiteral("\r\n")); return;
+    case '\n': emitBytes("\r\n"); return;
     default: return;
     }
 }
@@ -196,8 +206,12 @@ bool RtfWalker::emitting() const {
     return mode_ == Mode::Text || group.htmlTag || !group.htmlRtf;
 }
 
+void RtfWalker::emitBytes(const char* bytes) {
+    if (emitting()) pending_.append(bytes);
+}
+
 void RtfWalker::emitByte(char byte) {
-    if (emitting()) pending_.append(byte);
+    if (emitting()) pending_.push_back(byte);
 }
 
 void RtfWalker::emitText(const QString& text) {
@@ -207,8 +221,8 @@ void RtfWalker::emitText(const QString& text) {
 }
 
 void RtfWalker::flush() {
-    if (pending_.isEmpty()) return;
-    out_ += encoding_.decode(pending_);
+    if (pending_.empty()) return;
+    out_ += encoding_.decode(QByteArray::fromRawData(pending_.data(), static_cast<qsizetype>(pending_.size())));
     pending_.clear();
 }
 
