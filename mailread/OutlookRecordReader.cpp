@@ -59,6 +59,32 @@ QString outlookReceiveAddress(const QString& receivedByAddress, const QString& r
     return {};
 }
 
+OutlookContent readOutlookContent(const OutlookItem& item) {
+    OutlookContent content;
+    if (item.AttachmentsCount() == 0) {
+        content.body = item.body();
+        content.type = MDatType::PlainText;
+        content.html = item.htmlbody();
+        if (!content.html.isEmpty()) content.type = MDatType::Html;
+        return content;
+    }
+    const QString headers = item.GetProperty(textTag(mapi::kTransportMessageHeaders));
+    if (!headers.contains(QLatin1String("Content-Type: multipart/encrypted;"))) {
+        content.body = item.body();
+        content.type = MDatType::PlainText;
+    }
+    for (int i = 1; i <= item.AttachmentsCount(); ++i) {
+        const OutlookAttachment& attachment = item.AttachmentsItem(i);
+        if (attachment.text().isEmpty()) continue;
+        if (attachment.GetProperty(textTag(mapi::kAttachExtension)).toLower() == QLatin1String(".asc")) {
+            content.body = item.body();
+            content.type = MDatType::Pgp;
+            content.encrypted = true;
+        }
+    }
+    return content;
+}
+
 BibliographicRecord readOutlookRecord(const OutlookItem& item, const QStringList& mailAccounts) {
     BibliographicRecord r;
     r.Message_ID = item.GetProperty(textTag(mapi::kInternetMessageId));

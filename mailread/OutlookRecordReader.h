@@ -15,6 +15,19 @@ class OutlookItem;
 // values ("Name <address>"). `Account_Key` is always empty.
 BibliographicRecord readOutlookRecord(const OutlookItem& item, const QStringList& mailAccounts);
 
+// What the body view and the HTML view of an Outlook item show, and the
+// content kind: an item without attachments shows its plain body and, when
+// it has one, its HTML body (kind 2); with attachments only the plain body
+// (kind 1), none at all for an encrypted PGP/MIME item, and kind 3 when an
+// attachment is an ".asc" file.
+struct OutlookContent {
+    QString body;
+    QString html;  // empty: no HTML view
+    MDatType type = MDatType::None;
+    bool encrypted = false;  // an ".asc" attachment was found
+};
+OutlookContent readOutlookContent(const OutlookItem& item);
+
 QString outlookSenderName(const QString& senderName);
 QString outlookReceiveName(const QString& receivedByName);
 // The received-by address, or for an Exchange directory name the address

@@ -135,7 +135,7 @@ BuiltAttachment& BuiltItem::attachFile(const QString& name, const QByteArray& da
     BuiltAttachment& a = attachments.emplace_back();
     a.properties.integer(0x3705, 1);
     a.properties.unicode(0x3707, name);
-    a.properties.unicode(0x3703, QLatin1Char('.') + QFileInfo(name).suffix());
+    if (const QString suffix = QFileInfo(name).suffix(); !suffix.isEmpty()) a.properties.unicode(0x3703, u'.' + suffix);
     a.properties.binary(0x3701, data);
     return a;
 }

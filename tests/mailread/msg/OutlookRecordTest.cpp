@@ -79,6 +79,40 @@ TEST(OutlookRecord, BuiltItemGivesTheEightFields) {
     EXPECT_EQ(r.Message_Subject, QStringLiteral("件名"));
 }
 
+TEST(OutlookRecord, ContentKindFollowsAttachmentsAndEncryption) {
+    const QString encryptedHeaders = "From: a@b\r\nContent-Type: multipart/encrypted;\r\n\tprotocol=\"application/pgp-encrypted\"\r\n";
+    struct Row {
+        const char* label;
+        bool html;
+        QString headers;
+        QStringList attachments;  // names; ".asc" ones carry that extension
+        MDatType type;
+        bool bodyShown, htmlShown, encrypted;
+    };
+    const std::vector<Row> rows = {
+        {"plain", false, "", {}, MDatType::PlainText, true, false, false},
+        {"html", true, "", {}, MDatType::Html, true, true, false},
+        {"html with an attachment", true, "", {"a.pdf"}, MDatType::PlainText, true, false, false},
+        {"encrypted", false, encryptedHeaders, {"PGPMIME version identification", "encrypted.asc"}, MDatType::Pgp, true, false, true},
+        {"encrypted without .asc", false, encryptedHeaders, {"a.bin"}, MDatType::None, false, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        BuiltItem item;
+        item.properties.unicode(mapi::kBody, "the body");
+        if (row.html) item.properties.binary(mapi::kHtml, "<html><body>the body</body></html>");
+        if (!row.headers.isEmpty()) item.properties.unicode(mapi::kTransportMessageHeaders, row.headers);
+        for (const QString& name : row.attachments) item.attachFile(name, "-----BEGIN PGP MESSAGE-----");
+        QTemporaryDir dir;
+        item.write(dir.filePath("item.msg"));
+        const OutlookContent content = readOutlookContent(*MsgItem::open(dir.filePath("item.msg")));
+        EXPECT_EQ(content.type, row.type);
+        EXPECT_EQ(content.body, row.bodyShown ? QString("the body") : QString());
+        EXPECT_EQ(content.html, row.htmlShown ? QString("<html><body>the body</body></html>") : QString());
+        EXPECT_EQ(content.encrypted, row.encrypted);
+    }
+}
+
 TEST(OutlookRecord, SampleItemsInTokyoTime) {
     ASSERT_TRUE(tokyoTime);
     const auto read = MsgItem::open(testData("msg/msgreader-js/sent2.msg"));
