@@ -56,7 +56,8 @@ std::optional<FetchedFile> FetchMsgDat(const QSqlDatabase& db, const ArchiveKey&
     return std::nullopt;
 }
 
-std::optional<QByteArray> readStoredFile(const QSqlDatabase& db, const ArchiveKey& key, QString* error) {
+std::optional<QByteArray> readStoredFile(const QSqlDatabase& db, const ArchiveKey& key, QString* error,
+                                         QString* fileExt) {
     NamedStatement FDQryDat(db, kFetch);
     if (!FDQryDat.exec(keyValues(key))) {
         *error = FDQryDat.engineErrorText();
@@ -66,6 +67,7 @@ std::optional<QByteArray> readStoredFile(const QSqlDatabase& db, const ArchiveKe
         *error = QStringLiteral("no stored message has this key");
         return std::nullopt;
     }
+    if (fileExt) *fileExt = FDQryDat.query().value(1).toString();
     return FDQryDat.query().value(2).toByteArray();
 }
 

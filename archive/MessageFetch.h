@@ -22,7 +22,8 @@ std::optional<FetchedFile> FetchMsgDat(const QSqlDatabase& db, const ArchiveKey&
                                        UserDialogs& dialogs);
 
 // The stored bytes of `key`, or nothing (with `error`) when there is no row
-// or it cannot be read.
-std::optional<QByteArray> readStoredFile(const QSqlDatabase& db, const ArchiveKey& key, QString* error);
+// or it cannot be read. `fileExt`, when given, receives the stored extension.
+std::optional<QByteArray> readStoredFile(const QSqlDatabase& db, const ArchiveKey& key, QString* error,
+                                         QString* fileExt = nullptr);
 
 }  // namespace korvessa

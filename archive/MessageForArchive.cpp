@@ -2,7 +2,16 @@
 
 #include "mailread/MessageParts.h"
 #include "mailread/MessagePresenter.h"
+#include "mailread/OutlookRecordReader.h"
 #include "mailread/RecordReader.h"
+#include "mailread/msg/MsgError.h"
+#include "mailread/msg/MsgItem.h"
+#include "mailread/msg/MsgPropertyTags.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace korvessa {
 namespace {
@@ -11,16 +20,17 @@ bool isType(const QString& contentType, const char* type) {
     return contentType.contains(QLatin1String(type), Qt::CaseInsensitive);
 }
 
-// The body and kind the presentation arrives at: the last plain-text part
-// fills the body view, any HTML part makes the kind HTML, a PGP block makes
-// it PGP.
-void fillBody(const MimeMessageReader& reader, BibliographicRecord& record) {
+// The body, HTML and kind the presentation arrives at: the last plain-text
+// part fills the body view, the last HTML part the HTML view and makes the
+// kind HTML, a PGP block makes it PGP.
+void fillBody(const MimeMessageReader& reader, BibliographicRecord& record, QString& html) {
     bool pgp = false;
     if (hasMimeParts(reader)) {
         for (const MessagePart& part : messageParts(reader)) {
             if (part.leaf.isAttachment) continue;
             if (isType(part.leaf.contentType, "text/html")) {
                 record.mDatType = MDatType::Html;
+                html = partText(part.object);
             } else if (isType(part.leaf.contentType, "text/plain")) {
                 record.mDatType = MDatType::PlainText;
                 record.MailBody = partText(part.object);
@@ -33,22 +43,90 @@ void fillBody(const MimeMessageReader& reader, BibliographicRecord& record) {
         const QString body = singlePartBodyText(reader);
         pgp = containsPgpBlock(headerSectionText(reader)) || containsPgpBlock(body);
         if (pgp || isType(contentType, "text/plain")) record.MailBody = body;
-        if (!pgp && isType(contentType, "text/html")) record.mDatType = MDatType::Html;
+        if (!pgp && isType(contentType, "text/html")) {
+            record.mDatType = MDatType::Html;
+            html = asBodyLines(body);
+        }
     }
     if (pgp) record.mDatType = MDatType::Pgp;
     record.MailBody = asBodyLines(record.MailBody);
 }
 
+// The record, body and HTML of a MIME mail; nothing when it holds no message.
+std::optional<ShownMessage> readMimeMail(MimeMessageReader& reader, const QString& path,
+                                         const QStringList& mailAccounts) {
+    if (!reader.loadFile(path)) return std::nullopt;
+    ShownMessage shown{readRecordFields(reader, mailAccounts), {}, {}};
+    shown.record.MailBody.clear();
+    shown.record.mDatType = MDatType::None;
+    fillBody(reader, shown.record, shown.html);
+    return shown;
+}
+
+void listParts(const MimeMessageReader& reader, ShownMessage& shown) {
+    for (const MessagePart& part : messageParts(reader)) {
+        const QByteArray content = decodedContent(part.object);
+        shown.parts.push_back({part.leaf.isAttachment, part.leaf.contentType, part.leaf.fileName, content.size(),
+                               QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex()});
+    }
+}
+
+// Size and digest of a file, read a piece at a time.
+std::pair<qint64, QByteArray> digestOf(const QString& path) {
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) throw MsgError(msgtext::kWriteFailed, path);
+    return {file.size(), hash.result().toHex()};
+}
+
+ShownMessage readOutlookItem(const QString& path, const QStringList& mailAccounts) {
+    const auto item = MsgItem::open(path);
+    const OutlookContent content = readOutlookContent(*item);
+    ShownMessage shown{readOutlookRecord(*item, mailAccounts), content.html, {}};
+    shown.record.MailBody = content.body;
+    shown.record.mDatType = content.type;
+    QTemporaryDir scratch;
+    for (int i = 1; i <= item->AttachmentsCount(); ++i) {
+        const OutlookAttachment& attachment = item->AttachmentsItem(i);
+        ShownPart part{true, attachment.GetProperty((quint32(mapi::kAttachMimeTag) << 16) | mapi::kTypeUnicode),
+                       attachment.text(), 0, {}};
+        try {
+            const QString saved = saveAttachmentInto(attachment, scratch.path());
+            std::tie(part.size, part.sha256) = digestOf(saved);
+            QFile::remove(saved);
+        } catch (const MsgError&) {
+            // A link to a file elsewhere has no content: listed with none.
+        }
+        shown.parts.push_back(part);
+    }
+    return shown;
+}
+
 }  // namespace
+
+std::optional<ShownMessage> readShownMessage(const QString& path, const QStringList& mailAccounts, QString& error) {
+    if (QFileInfo(path).suffix().compare(QLatin1String("msg"), Qt::CaseInsensitive) == 0) {
+        try {
+            return readOutlookItem(path, mailAccounts);
+        } catch (const MsgError& e) {
+            error = e.text();
+            return std::nullopt;
+        }
+    }
+    MimeMessageReader reader;
+    std::optional<ShownMessage> shown = readMimeMail(reader, path, mailAccounts);
+    if (shown)
+        listParts(reader, *shown);
+    else
+        error = QStringLiteral("no message in %1").arg(path);
+    return shown;
+}
 
 std::optional<RegistrationInput> readMessageForArchive(const QString& path, const QStringList& mailAccounts) {
     MimeMessageReader reader;
-    if (!reader.loadFile(path)) return std::nullopt;
-    RegistrationInput input{readRecordFields(reader, mailAccounts), path};
-    input.record.MailBody.clear();
-    input.record.mDatType = MDatType::None;
-    fillBody(reader, input.record);
-    return input;
+    const std::optional<ShownMessage> shown = readMimeMail(reader, path, mailAccounts);
+    if (!shown) return std::nullopt;
+    return RegistrationInput{shown->record, path};
 }
 
 }  // namespace korvessa

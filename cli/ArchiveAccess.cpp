@@ -46,9 +46,9 @@ std::optional<ArchiveKey> keyFromArguments(const ParsedArguments& arguments) {
     return ArchiveKey{arguments.value(kIdOption.name), parsed};
 }
 
-std::optional<QByteArray> storedFileOf(const OpenedArchive& archive, const ArchiveKey& key) {
+std::optional<QByteArray> storedFileOf(const OpenedArchive& archive, const ArchiveKey& key, QString* fileExt) {
     QString error;
-    std::optional<QByteArray> bytes = readStoredFile(archive.database(), key, &error);
+    std::optional<QByteArray> bytes = readStoredFile(archive.database(), key, &error, fileExt);
     if (!bytes) printErr(QStringLiteral("korvessa-cli: %1\n").arg(error));
     return bytes;
 }

@@ -43,7 +43,8 @@ private:
 std::optional<ArchiveKey> keyFromArguments(const ParsedArguments& arguments);
 
 // The file stored under `key`; nothing, after an error on stderr, when it
-// cannot be read.
-std::optional<QByteArray> storedFileOf(const OpenedArchive& archive, const ArchiveKey& key);
+// cannot be read. `fileExt`, when given, receives its stored extension.
+std::optional<QByteArray> storedFileOf(const OpenedArchive& archive, const ArchiveKey& key,
+                                       QString* fileExt = nullptr);
 
 }  // namespace korvessa::cli

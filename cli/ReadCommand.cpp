@@ -1,11 +1,11 @@
-// korvessa-cli read FILE [--json]: the record of one mail file.
+// korvessa-cli read FILE [--json]: what the window shows of one mail file
+// (.eml or Outlook .msg).
 #include "app/AppFolders.h"
 #include "app/IniFile.h"
 #include "app/Settings.h"
+#include "archive/MessageForArchive.h"
 #include "cli/CliCommand.h"
 #include "cli/RecordOutput.h"
-#include "mailread/MimeMessageReader.h"
-#include "mailread/RecordReader.h"
 
 #include <QFileInfo>
 
@@ -16,20 +16,27 @@ int runRead(const ParsedArguments& args) {
     Settings settings;
     settings.load(IniFile::load(AppFolders::forRunningProgram().IniFilePath));
 
-    const QString file = args.positional().first();
-    MimeMessageReader reader;
-    if (!reader.loadFile(file) && !QFileInfo::exists(file)) {
-        printErr(QStringLiteral("korvessa-cli: cannot read %1\n").arg(file));
+    const QString path = args.positional().first();
+    const QFileInfo file(path);
+    if (!file.exists() || file.isDir()) {
+        printErr(QStringLiteral("korvessa-cli: %1 is %2\n")
+                     .arg(path, file.isDir() ? QStringLiteral("a folder") : QStringLiteral("missing")));
         return 1;
     }
-    const BibliographicRecord record = readRecordFields(reader, settings.parameters.mailAccounts());
-    printOut(recordAs(args.has(kJsonOption.name), record, reader.leafParts()));
+    QString error;
+    const std::optional<ShownMessage> shown = readShownMessage(path, settings.parameters.mailAccounts(), error);
+    if (!shown) {
+        printErr(QStringLiteral("korvessa-cli: %1 is not a mail file\n%2\n").arg(path, error));
+        return 1;
+    }
+    printOut(recordAs(args.has(kJsonOption.name), *shown));
     return 0;
 }
 
 const CommandRegistration registration(
     {{QStringLiteral("read"),
-      QStringLiteral("Prints the bibliographic record and the MIME parts of a mail file."),
+      QStringLiteral("Prints the bibliographic record, the body and HTML texts and the parts of a mail file "
+                     "(.eml or Outlook .msg)."),
       {{.name = "FILE", .help = "the mail file"}},
       {kJsonOption}},
      runRead});

@@ -22,44 +22,55 @@ std::pair<const char*, QString> fieldsOf(const BibliographicRecord& r, int i) {
 }
 constexpr int kFieldCount = 8;
 
-QString kindOf(const MimeLeafPart& part) {
+QString kindOf(const ShownPart& part) {
     return part.isAttachment ? QStringLiteral("attachment") : QStringLiteral("text");
 }
 
-QString recordAsText(const BibliographicRecord& record, const QVector<MimeLeafPart>& parts) {
+QString recordAsText(const ShownMessage& message) {
+    const BibliographicRecord& record = message.record;
     QString text;
     for (int i = 0; i < kFieldCount; ++i) {
         const auto [name, value] = fieldsOf(record, i);
         text += QStringLiteral("`%1`: %2\n").arg(QString::fromLatin1(name), value);
     }
+    // The two texts end where the next heading begins.
+    text += QStringLiteral("body:\n") + record.MailBody;
+    if (!record.MailBody.isEmpty() && !record.MailBody.endsWith(u'\n')) text += u'\n';
+    text += QStringLiteral("html:\n") + message.html;
+    if (!message.html.isEmpty() && !message.html.endsWith(u'\n')) text += u'\n';
     text += QStringLiteral("parts:\n");
-    for (const MimeLeafPart& p : parts) {
+    for (const ShownPart& p : message.parts) {
         text += QStringLiteral("  %1\t%2").arg(kindOf(p), p.contentType);
         if (!p.fileName.isEmpty()) text += u'\t' + p.fileName;
-        text += u'\n';
+        text += QStringLiteral("\n    size %1 sha256 %2\n").arg(p.size).arg(QString::fromLatin1(p.sha256));
     }
     return text;
 }
 
-QString recordAsJson(const BibliographicRecord& record, const QVector<MimeLeafPart>& parts) {
+QString recordAsJson(const ShownMessage& message) {
+    const BibliographicRecord& record = message.record;
     QJsonObject object;
     for (int i = 0; i < kFieldCount; ++i) {
         const auto [name, value] = fieldsOf(record, i);
         object.insert(QString::fromLatin1(name), value);
     }
+    object.insert(QStringLiteral("body"), record.MailBody);
+    object.insert(QStringLiteral("html"), message.html);
     QJsonArray partArray;
-    for (const MimeLeafPart& p : parts)
+    for (const ShownPart& p : message.parts)
         partArray.append(QJsonObject{{QStringLiteral("kind"), kindOf(p)},
                                      {QStringLiteral("content_type"), p.contentType},
-                                     {QStringLiteral("file_name"), p.fileName}});
+                                     {QStringLiteral("file_name"), p.fileName},
+                                     {QStringLiteral("size"), p.size},
+                                     {QStringLiteral("sha256"), QString::fromLatin1(p.sha256)}});
     object.insert(QStringLiteral("parts"), partArray);
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
 }
 
 }  // namespace
 
-QString recordAs(bool json, const BibliographicRecord& record, const QVector<MimeLeafPart>& parts) {
-    return json ? recordAsJson(record, parts) : recordAsText(record, parts);
+QString recordAs(bool json, const ShownMessage& message) {
+    return json ? recordAsJson(message) : recordAsText(message);
 }
 
 }  // namespace korvessa::cli

@@ -1,14 +1,12 @@
 #pragma once
 // How the CLI prints a record: readable text, or one JSON object.
-#include "mailread/BibliographicRecord.h"
-#include "mailread/MimeMessageReader.h"
+#include "archive/MessageForArchive.h"
 
 #include <QString>
-#include <QVector>
 
 namespace korvessa::cli {
 
 // `json` for one JSON object, else readable text.
-QString recordAs(bool json, const BibliographicRecord& record, const QVector<MimeLeafPart>& parts);
+QString recordAs(bool json, const ShownMessage& message);
 
 }  // namespace korvessa::cli

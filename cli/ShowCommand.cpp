@@ -3,7 +3,10 @@
 #include "cli/ArchiveAccess.h"
 #include "cli/CliCommand.h"
 #include "cli/RecordOutput.h"
-#include "mailread/RecordReader.h"
+#include "mailread/tnef/SafeFileName.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace korvessa::cli {
 namespace {
@@ -13,12 +16,26 @@ int runShow(const ParsedArguments& args) {
     if (!key) return kUsageError;
     OpenedArchive archive;
     if (!archive.open(args)) return 1;
-    const std::optional<QByteArray> bytes = storedFileOf(archive, *key);
+    QString fileExt;
+    const std::optional<QByteArray> bytes = storedFileOf(archive, *key, &fileExt);
     if (!bytes) return 1;
-    MimeMessageReader reader;
-    reader.loadBytes(*bytes);
-    const BibliographicRecord record = readRecordFields(reader, archive.settings().parameters.mailAccounts());
-    printOut(recordAs(args.has(kJsonOption.name), record, reader.leafParts()));
+    // The stored file is read as the window reads it, by its extension.
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath(safeFileName(QStringLiteral("stored") + fileExt));
+    QFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(*bytes) != bytes->size() || !copy.flush()) {
+        printErr(QStringLiteral("korvessa-cli: cannot write %1: %2\n").arg(path, copy.errorString()));
+        return 1;
+    }
+    copy.close();
+    QString error;
+    const std::optional<ShownMessage> shown =
+        readShownMessage(path, archive.settings().parameters.mailAccounts(), error);
+    if (!shown) {
+        printErr(QStringLiteral("korvessa-cli: the stored file is not a mail file\n%1\n").arg(error));
+        return 1;
+    }
+    printOut(recordAs(args.has(kJsonOption.name), *shown));
     return 0;
 }
 

@@ -1,16 +1,12 @@
 #pragma once
 // Ownership of GLib and GMime objects: one small deleter per kind, so no
 // logic has to remember to unref or free.
+#include "mailread/GObjectPtr.h"
+
 #include <gmime/gmime.h>
 #include <memory>
 
 namespace korvessa {
-
-struct GObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <class T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
 struct GFree {
     void operator()(gpointer memory) const { g_free(memory); }

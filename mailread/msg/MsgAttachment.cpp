@@ -17,7 +17,7 @@ QString nonEmpty(const MsgPropertyBag& properties, std::initializer_list<quint16
 
 }  // namespace
 
-MsgAttachment::MsgAttachment(GsfHandle<GsfInfile> storage, const TTnefEncoding& encoding, GsfInfile* nameIds)
+MsgAttachment::MsgAttachment(GObjectPtr<GsfInfile> storage, const TTnefEncoding& encoding, GsfInfile* nameIds)
     : storage_(std::move(storage)),
       properties_(storage_.get(), MsgPropertyBag::kAttachmentHeader),
       nameIds_(nameIds),

@@ -2,7 +2,7 @@
 // One attachment of a .msg item: a file kept by value, an embedded item
 // (saved as a .msg file of its own), an OLE object, or a link to a file
 // elsewhere, which has no content to save.
-#include "mailread/msg/GsfHandle.h"
+#include "mailread/GObjectPtr.h"
 #include "mailread/msg/MsgPropertyBag.h"
 #include "mailread/msg/OutlookItem.h"
 
@@ -12,7 +12,7 @@ class MsgAttachment : public OutlookAttachment {
 public:
     // `nameIds` (may be null) is the named-property map of the file, which an
     // embedded item saved on its own takes along.
-    MsgAttachment(GsfHandle<GsfInfile> storage, const TTnefEncoding& encoding, GsfInfile* nameIds);
+    MsgAttachment(GObjectPtr<GsfInfile> storage, const TTnefEncoding& encoding, GsfInfile* nameIds);
 
     QString text() const override { return text_; }
     QString GetProperty(quint32 tag) const override;
@@ -21,7 +21,7 @@ public:
 private:
     QString listedName(const TTnefEncoding& encoding) const;
 
-    GsfHandle<GsfInfile> storage_;
+    GObjectPtr<GsfInfile> storage_;
     MsgPropertyBag properties_;
     GsfInfile* nameIds_;
     qint32 method_;

@@ -35,26 +35,26 @@ std::unique_ptr<MsgItem> MsgItem::open(const QString& path) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { gsf_init(); });
     GError* error = nullptr;
-    auto file = adoptGsf(gsf_input_stdio_new(QFile::encodeName(path).constData(), &error));
+    auto file = adoptGObject(gsf_input_stdio_new(QFile::encodeName(path).constData(), &error));
     if (!file) throw MsgError(msgtext::kNotAnItem, path + u'\n' + errorText(error));
-    auto root = adoptGsf(gsf_infile_msole_new(file.get(), &error));
+    auto root = adoptGObject(gsf_infile_msole_new(file.get(), &error));
     if (!root) throw MsgError(msgtext::kNotAnItem, path + u'\n' + errorText(error));
-    GsfHandle<GsfInfile> nameIds;
-    if (auto child = adoptGsf(gsf_infile_child_by_name(root.get(), kNameIdStorage));
+    GObjectPtr<GsfInfile> nameIds;
+    if (auto child = adoptGObject(gsf_infile_child_by_name(root.get(), kNameIdStorage));
         child && GSF_IS_INFILE(child.get()) && gsf_infile_num_children(GSF_INFILE(child.get())) >= 0)
         nameIds.reset(GSF_INFILE(child.release()));
     return std::unique_ptr<MsgItem>(new MsgItem(std::move(file), std::move(root), std::move(nameIds)));
 }
 
-MsgItem::MsgItem(GsfHandle<GsfInput> file, GsfHandle<GsfInfile> root, GsfHandle<GsfInfile> nameIds)
+MsgItem::MsgItem(GObjectPtr<GsfInput> file, GObjectPtr<GsfInfile> root, GObjectPtr<GsfInfile> nameIds)
     : file_(std::move(file)),
       root_(std::move(root)), nameIds_(std::move(nameIds)), properties_(root_.get(), MsgPropertyBag::kItemHeader) {
     const TTnefEncoding strings(stringCodePage(properties_));
     properties_.setEncoding(strings);
     for (const QString& name : properties_.storagesNamed(kAttachmentPrefix)) {
-        auto child = adoptGsf(gsf_infile_child_by_name(root_.get(), name.toUtf8().constData()));
+        auto child = adoptGObject(gsf_infile_child_by_name(root_.get(), name.toUtf8().constData()));
         if (!child || !GSF_IS_INFILE(child.get())) throw MsgError(msgtext::kDamaged, name);
-        attachments_.push_back(std::make_unique<MsgAttachment>(GsfHandle<GsfInfile>(GSF_INFILE(child.release())),
+        attachments_.push_back(std::make_unique<MsgAttachment>(GObjectPtr<GsfInfile>(GSF_INFILE(child.release())),
                                                                strings, nameIds_.get()));
     }
 }

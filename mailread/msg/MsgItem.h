@@ -1,7 +1,7 @@
 #pragma once
 // An Outlook item read from its .msg compound file: the item's properties
 // and bodies, and its attachments, answered the way Outlook answers them.
-#include "mailread/msg/GsfHandle.h"
+#include "mailread/GObjectPtr.h"
 #include "mailread/msg/MsgPropertyBag.h"
 #include "mailread/msg/OutlookItem.h"
 
@@ -30,11 +30,11 @@ public:
     const QByteArray& rtfBody() const;
 
 private:
-    MsgItem(GsfHandle<GsfInput> file, GsfHandle<GsfInfile> root, GsfHandle<GsfInfile> nameIds);
+    MsgItem(GObjectPtr<GsfInput> file, GObjectPtr<GsfInfile> root, GObjectPtr<GsfInfile> nameIds);
 
-    GsfHandle<GsfInput> file_;
-    GsfHandle<GsfInfile> root_;
-    GsfHandle<GsfInfile> nameIds_;  // the named-property map embedded items share
+    GObjectPtr<GsfInput> file_;
+    GObjectPtr<GsfInfile> root_;
+    GObjectPtr<GsfInfile> nameIds_;  // the named-property map embedded items share
     MsgPropertyBag properties_;
     std::vector<std::unique_ptr<MsgAttachment>> attachments_;
     mutable std::optional<QByteArray> rtf_;

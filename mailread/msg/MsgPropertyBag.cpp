@@ -34,7 +34,7 @@ QByteArray readAll(GsfInput* input) {
 }
 
 MsgPropertyBag::MsgPropertyBag(GsfInfile* storage, int headerSize) : storage_(storage) {
-    const auto stream = adoptGsf(gsf_infile_child_by_name(storage, kPropertyStream));
+    const auto stream = adoptGObject(gsf_infile_child_by_name(storage, kPropertyStream));
     if (!stream || isStorage(stream.get())) throw MsgError(msgtext::kNotAnItem);
     const QByteArray entries = readAll(stream.get());
     if (entries.size() < headerSize) throw MsgError(msgtext::kDamaged, QString::fromLatin1(kPropertyStream));
@@ -80,16 +80,16 @@ QByteArray MsgPropertyBag::readValue(quint16 id, quint16 type) const {
     return value ? readAll(value.get()) : QByteArray();
 }
 
-GsfHandle<GsfInput> MsgPropertyBag::openValue(quint16 id, quint16 type) const {
-    auto input = adoptGsf(gsf_infile_child_by_name(storage_, valueName(id, type).constData()));
+GObjectPtr<GsfInput> MsgPropertyBag::openValue(quint16 id, quint16 type) const {
+    auto input = adoptGObject(gsf_infile_child_by_name(storage_, valueName(id, type).constData()));
     if (input && isStorage(input.get())) return {};
     return input;
 }
 
-GsfHandle<GsfInfile> MsgPropertyBag::openStorage(quint16 id, quint16 type) const {
-    auto input = adoptGsf(gsf_infile_child_by_name(storage_, valueName(id, type).constData()));
+GObjectPtr<GsfInfile> MsgPropertyBag::openStorage(quint16 id, quint16 type) const {
+    auto input = adoptGObject(gsf_infile_child_by_name(storage_, valueName(id, type).constData()));
     if (!input || !isStorage(input.get())) return {};
-    return GsfHandle<GsfInfile>(GSF_INFILE(input.release()));
+    return GObjectPtr<GsfInfile>(GSF_INFILE(input.release()));
 }
 
 QStringList MsgPropertyBag::storagesNamed(const char* prefix) const {

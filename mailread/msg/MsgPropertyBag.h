@@ -3,7 +3,7 @@
 // embedded item): the fixed-size values listed in its property stream and
 // the variable-size ones kept in streams of their own. 8-bit strings are
 // decoded in the code page the bag was given.
-#include "mailread/msg/GsfHandle.h"
+#include "mailread/GObjectPtr.h"
 #include "mailread/tnef/TnefEncoding.h"
 
 #include <QByteArray>
@@ -39,8 +39,8 @@ public:
 
     // The stream or storage that holds a variable-size value; null when
     // there is none.
-    GsfHandle<GsfInput> openValue(quint16 id, quint16 type) const;
-    GsfHandle<GsfInfile> openStorage(quint16 id, quint16 type) const;
+    GObjectPtr<GsfInput> openValue(quint16 id, quint16 type) const;
+    GObjectPtr<GsfInfile> openStorage(quint16 id, quint16 type) const;
 
     // The child storages whose names begin with `prefix`, in name order.
     QStringList storagesNamed(const char* prefix) const;

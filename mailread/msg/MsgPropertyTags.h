@@ -37,6 +37,7 @@ inline constexpr quint16 kAttachExtension = 0x3703;
 inline constexpr quint16 kAttachFilename = 0x3704;
 inline constexpr quint16 kAttachMethod = 0x3705;
 inline constexpr quint16 kAttachLongFilename = 0x3707;
+inline constexpr quint16 kAttachMimeTag = 0x370E;
 
 // Values of kAttachMethod.
 inline constexpr qint32 kAttachByValue = 1;

@@ -1,6 +1,6 @@
 #include "mailread/msg/MsgStorageCopy.h"
 
-#include "mailread/msg/GsfHandle.h"
+#include "mailread/GObjectPtr.h"
 #include "mailread/msg/MsgError.h"
 #include "mailread/msg/MsgPropertyBag.h"
 
@@ -49,10 +49,10 @@ void copyChildren(GsfInfile* from, GsfOutfile* to, bool asItem, int depth) {
     const int count = gsf_infile_num_children(from);
     for (int i = 0; i < count; ++i) {
         const char* name = gsf_infile_name_by_index(from, i);
-        const auto child = adoptGsf(gsf_infile_child_by_index(from, i));
+        const auto child = adoptGObject(gsf_infile_child_by_index(from, i));
         if (!name || !child) throw MsgError(msgtext::kDamaged);
         const bool storage = isStorage(child.get());
-        const auto out = adoptGsf(gsf_outfile_new_child(to, name, storage));
+        const auto out = adoptGObject(gsf_outfile_new_child(to, name, storage));
         if (!out) throw MsgError(msgtext::kWriteFailed);
         if (storage) {
             copyClassId(GSF_INFILE(child.get()), GSF_OUTFILE(out.get()));
@@ -76,13 +76,13 @@ template <class Fill>
 void writeCompoundFile(GsfInfile* source, const QString& path, Fill fill) {
     try {
         GError* error = nullptr;
-        const auto sink = adoptGsf(gsf_output_stdio_new(QFile::encodeName(path).constData(), &error));
+        const auto sink = adoptGObject(gsf_output_stdio_new(QFile::encodeName(path).constData(), &error));
         if (!sink) {
             const QString reason = error ? QString::fromUtf8(error->message) : QString();
             if (error) g_error_free(error);
             throw MsgError(msgtext::kWriteFailed, reason);
         }
-        const auto root = adoptGsf(gsf_outfile_msole_new(sink.get()));
+        const auto root = adoptGObject(gsf_outfile_msole_new(sink.get()));
         copyClassId(source, root.get());
         fill(root.get());
         // Closing the root writes the file and closes the sink with it.
@@ -110,9 +110,9 @@ void readChunks(GsfInput* input, const std::function<void(const char*, qsizetype
 void writeEmbeddedItem(GsfInfile* item, GsfInfile* nameIds, const QString& path) {
     writeCompoundFile(item, path, [&](GsfOutfile* root) {
         copyChildren(item, root, true, 0);
-        const auto own = adoptGsf(gsf_infile_child_by_name(item, kNameIdStorage));
+        const auto own = adoptGObject(gsf_infile_child_by_name(item, kNameIdStorage));
         if (own || !nameIds) return;
-        const auto out = adoptGsf(gsf_outfile_new_child(root, kNameIdStorage, TRUE));
+        const auto out = adoptGObject(gsf_outfile_new_child(root, kNameIdStorage, TRUE));
         if (!out) throw MsgError(msgtext::kWriteFailed);
         copyChildren(nameIds, GSF_OUTFILE(out.get()), false, 1);
         close(out.get());

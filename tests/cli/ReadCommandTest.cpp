@@ -58,4 +58,57 @@ TEST(ReadCommand, WrongUsageAndMissingFilesFail) {
     EXPECT_FALSE(missing.err.isEmpty());
 }
 
+TEST(ReadCommand, BodyHtmlAndThePartsDecodedSizesAndDigests) {
+    TemporaryHome home;
+    const CliRun eml = runCli({"read", kAttachmentMail, "--json"});
+    ASSERT_EQ(eml.exitCode, 0) << eml.err.toStdString();
+    const QJsonObject mail = QJsonDocument::fromJson(eml.out).object();
+    EXPECT_EQ(mail.value("body").toString(), "testing\r\n\r\n-- \r\nhttp://lindsaar.net/\r\nRails, RSpec and Life blog....\r\n");
+    EXPECT_EQ(mail.value("html").toString(), "");
+    const QJsonArray parts = mail.value("parts").toArray();
+    ASSERT_EQ(parts.size(), 2);
+    // The text part as the file holds it, CR LF line ends and all.
+    EXPECT_EQ(parts[0].toObject().value("size").toInt(), 70);
+    EXPECT_EQ(parts[0].toObject().value("sha256").toString(),
+              "b69f75c9cba40e1e5e18d1efd6c708862aa590105f73ac7df39fd44b3ff12b9a");
+    EXPECT_EQ(parts[1].toObject().value("size").toInt(), 33);
+    EXPECT_EQ(parts[1].toObject().value("sha256").toString(),
+              "be049d6d281305a555065a8200d0d0c551b283a89abfbd4c6a5c78b18fbcc927");
+
+    const CliRun text = runCli({"read", kAttachmentMail});
+    EXPECT_TRUE(text.out.contains("body:\ntesting\r\n")) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains("    size 33 sha256 be049d6d281305a555065a8200d0d0c551b283a89abfbd4c6a5c78b18fbcc927\n"));
+}
+
+TEST(ReadCommand, OutlookItemsReadAsMailFilesDo) {
+    TemporaryHome home;
+    const CliRun run = runCli({"read", testData("msg/msgreader-js/test2.msg"), "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(o.value("Message_Date").toString(), "2019/03/05 16:41:04");
+    EXPECT_EQ(o.value("Account_Key").toString(), "");
+    // With an attachment only the plain body shows; the HTML view stays empty.
+    EXPECT_EQ(o.value("body").toString(), " \r\n");
+    EXPECT_EQ(o.value("html").toString(), "");
+    const QJsonArray parts = o.value("parts").toArray();
+    ASSERT_EQ(parts.size(), 1);
+    EXPECT_EQ(parts[0].toObject().value("kind").toString(), "attachment");
+    EXPECT_EQ(parts[0].toObject().value("file_name").toString(), "A.txt");
+    EXPECT_EQ(parts[0].toObject().value("size").toInt(), 11);
+    EXPECT_EQ(parts[0].toObject().value("sha256").toString(),
+              "783523afd707e3c28dd91d31a2f18c0b350d9ee6fa33eb80250e2887c5b13bc7");  // "attach test"
+
+    const CliRun japanese = runCli({"read", testData("msg/msgreader-js/nonUnicodeCP932.msg"), "--json"});
+    const QJsonObject j = QJsonDocument::fromJson(japanese.out).object();
+    EXPECT_EQ(j.value("Message_Subject").toString(), QStringLiteral("日本語 Non Unicode タイトル"));
+    EXPECT_EQ(j.value("body").toString(), QStringLiteral("日本語 Non Unicode 本文\r\n"));
+    EXPECT_TRUE(j.value("html").toString().contains(QStringLiteral(">本文</span>")));
+
+    writeAll(home.path() + "/cut.msg", readAll(testData("msg/msgreader-js/test2.msg")).left(600));
+    const CliRun cut = runCli({"read", home.path() + "/cut.msg"});
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_TRUE(cut.err.contains("is not a mail file")) << cut.err.toStdString();
+    EXPECT_TRUE(cut.out.isEmpty());
+}
+
 }  // namespace

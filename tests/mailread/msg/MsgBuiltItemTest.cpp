@@ -192,9 +192,9 @@ TEST_F(MsgBuiltItem, DamagedFilesGiveAClearError) {
 TEST(CompressedRtf, CrcAndDamageAreChecked) {
     GError* error = nullptr;
     const QByteArray path = QFile::encodeName(testData(QStringLiteral("msg/msgreader-js/sent2.msg")));
-    const auto file = adoptGsf(gsf_input_stdio_new(path.constData(), &error));
+    const auto file = adoptGObject(gsf_input_stdio_new(path.constData(), &error));
     ASSERT_TRUE(file);
-    const auto root = adoptGsf(gsf_infile_msole_new(file.get(), &error));
+    const auto root = adoptGObject(gsf_infile_msole_new(file.get(), &error));
     ASSERT_TRUE(root);
     const QByteArray compressed = MsgPropertyBag(root.get(), MsgPropertyBag::kItemHeader).binary(mapi::kRtfCompressed);
     ASSERT_GT(compressed.size(), 16);
