@@ -17,9 +17,10 @@ QString nonEmpty(const MsgPropertyBag& properties, std::initializer_list<quint16
 
 }  // namespace
 
-MsgAttachment::MsgAttachment(GObjectPtr<GsfInfile> storage, const TTnefEncoding& encoding, GsfInfile* nameIds)
+MsgAttachment::MsgAttachment(GObjectPtr<GsfInfile> storage, const TTnefEncoding& encoding, GsfInfile* nameIds,
+                             qint64 sizeLimit)
     : storage_(std::move(storage)),
-      properties_(storage_.get(), MsgPropertyBag::kAttachmentHeader),
+      properties_(storage_.get(), MsgPropertyBag::kAttachmentHeader, sizeLimit),
       nameIds_(nameIds),
       method_(0) {
     properties_.setEncoding(encoding);
@@ -33,7 +34,7 @@ QString MsgAttachment::listedName(const TTnefEncoding& encoding) const {
     // An attached item is listed, and saved, as a .msg file.
     if (name.isEmpty()) {
         if (const auto item = properties_.openStorage(mapi::kAttachData, mapi::kTypeObject)) {
-            MsgPropertyBag embedded(item.get(), MsgPropertyBag::kEmbeddedItemHeader);
+            MsgPropertyBag embedded(item.get(), MsgPropertyBag::kEmbeddedItemHeader, properties_.sizeLimit());
             embedded.setEncoding(encoding);
             name = nonEmpty(embedded, {mapi::kSubject});
         }
@@ -52,7 +53,7 @@ void MsgAttachment::SaveAsFile(const QString& path) const {
     if (method_ == mapi::kAttachEmbeddedMessage) {
         const auto item = properties_.openStorage(mapi::kAttachData, mapi::kTypeObject);
         if (!item) throw MsgError(msgtext::kNoAttachmentData, text_);
-        writeEmbeddedItem(item.get(), nameIds_, path);
+        writeEmbeddedItem(item.get(), nameIds_, path, properties_.sizeLimit());
         return;
     }
     if (const auto data = properties_.openValue(mapi::kAttachData, mapi::kTypeBinary)) {
@@ -63,7 +64,7 @@ void MsgAttachment::SaveAsFile(const QString& path) const {
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw MsgError(msgtext::kWriteFailed, file.errorString());
         try {
-            readChunks(data.get(), [&](const char* bytes, qsizetype size) {
+            readChunks(data.get(), properties_.sizeLimit(), [&](const char* bytes, qsizetype size) {
                 if (file.write(bytes, size) != size) throw MsgError(msgtext::kWriteFailed, file.errorString());
             });
             if (!file.flush()) throw MsgError(msgtext::kWriteFailed, file.errorString());
@@ -74,7 +75,7 @@ void MsgAttachment::SaveAsFile(const QString& path) const {
         return;
     }
     if (const auto object = properties_.openStorage(mapi::kAttachData, mapi::kTypeObject)) {
-        writeStorage(object.get(), path);
+        writeStorage(object.get(), path, properties_.sizeLimit());
         return;
     }
     throw MsgError(msgtext::kNoAttachmentData, text_);

@@ -12,7 +12,8 @@ class MsgAttachment : public OutlookAttachment {
 public:
     // `nameIds` (may be null) is the named-property map of the file, which an
     // embedded item saved on its own takes along.
-    MsgAttachment(GObjectPtr<GsfInfile> storage, const TTnefEncoding& encoding, GsfInfile* nameIds);
+    MsgAttachment(GObjectPtr<GsfInfile> storage, const TTnefEncoding& encoding, GsfInfile* nameIds,
+                  qint64 sizeLimit);
 
     QString text() const override { return text_; }
     QString GetProperty(quint32 tag) const override;

@@ -48,14 +48,14 @@ std::unique_ptr<MsgItem> MsgItem::open(const QString& path) {
 
 MsgItem::MsgItem(GObjectPtr<GsfInput> file, GObjectPtr<GsfInfile> root, GObjectPtr<GsfInfile> nameIds)
     : file_(std::move(file)),
-      root_(std::move(root)), nameIds_(std::move(nameIds)), properties_(root_.get(), MsgPropertyBag::kItemHeader) {
+      root_(std::move(root)), nameIds_(std::move(nameIds)), properties_(root_.get(), MsgPropertyBag::kItemHeader, gsf_input_size(file_.get())) {
     const TTnefEncoding strings(stringCodePage(properties_));
     properties_.setEncoding(strings);
     for (const QString& name : properties_.storagesNamed(kAttachmentPrefix)) {
         auto child = adoptGObject(gsf_infile_child_by_name(root_.get(), name.toUtf8().constData()));
         if (!child || !GSF_IS_INFILE(child.get())) throw MsgError(msgtext::kDamaged, name);
         attachments_.push_back(std::make_unique<MsgAttachment>(GObjectPtr<GsfInfile>(GSF_INFILE(child.release())),
-                                                               strings, nameIds_.get()));
+                                                               strings, nameIds_.get(), properties_.sizeLimit()));
     }
 }
 
@@ -86,7 +86,7 @@ QString MsgItem::body() const {
 
 QString MsgItem::htmlbody() const {
     if (const auto html = properties_.openValue(mapi::kHtml, mapi::kTypeBinary)) {
-        return decodeHtmlBody(readAll(html.get()), properties_, properties_.encoding());
+        return decodeHtmlBody(readAll(html.get(), properties_.sizeLimit()), properties_, properties_.encoding());
     }
     if (const auto text = properties_.string(mapi::kHtml)) return *text;
     return rtfBody().isEmpty() ? QString() : htmlFromRtf(rtfBody()).value_or(QString());

@@ -27,16 +27,17 @@ bool isStorage(GsfInput* input) {
 
 }  // namespace
 
-QByteArray readAll(GsfInput* input) {
+QByteArray readAll(GsfInput* input, qint64 limit) {
     QByteArray bytes;
-    readChunks(input, [&](const char* data, qsizetype size) { bytes.append(data, size); });
+    readChunks(input, limit, [&](const char* data, qsizetype size) { bytes.append(data, size); });
     return bytes;
 }
 
-MsgPropertyBag::MsgPropertyBag(GsfInfile* storage, int headerSize) : storage_(storage) {
+MsgPropertyBag::MsgPropertyBag(GsfInfile* storage, int headerSize, qint64 sizeLimit)
+    : storage_(storage), sizeLimit_(sizeLimit) {
     const auto stream = adoptGObject(gsf_infile_child_by_name(storage, kPropertyStream));
     if (!stream || isStorage(stream.get())) throw MsgError(msgtext::kNotAnItem);
-    const QByteArray entries = readAll(stream.get());
+    const QByteArray entries = readAll(stream.get(), sizeLimit_);
     if (entries.size() < headerSize) throw MsgError(msgtext::kDamaged, QString::fromLatin1(kPropertyStream));
     for (qsizetype at = headerSize; at + kEntrySize <= entries.size(); at += kEntrySize) {
         const quint32 tag = qFromLittleEndian<quint32>(entries.constData() + at);
@@ -61,9 +62,9 @@ std::optional<QDateTime> MsgPropertyBag::time(quint16 id) const {
 }
 
 std::optional<QString> MsgPropertyBag::string(quint16 id) const {
-    if (const auto unicode = openValue(id, mapi::kTypeUnicode)) return decodeUtf16LeText(readAll(unicode.get()));
+    if (const auto unicode = openValue(id, mapi::kTypeUnicode)) return decodeUtf16LeText(readAll(unicode.get(), sizeLimit_));
     if (const auto ansi = openValue(id, mapi::kTypeString8)) {
-        QByteArray bytes = readAll(ansi.get());
+        QByteArray bytes = readAll(ansi.get(), sizeLimit_);
         const qsizetype end = bytes.indexOf('\0');
         if (end >= 0) bytes.truncate(end);
         return encoding_.decode(bytes);
@@ -77,7 +78,7 @@ QByteArray MsgPropertyBag::binary(quint16 id) const {
 
 QByteArray MsgPropertyBag::readValue(quint16 id, quint16 type) const {
     const auto value = openValue(id, type);
-    return value ? readAll(value.get()) : QByteArray();
+    return value ? readAll(value.get(), sizeLimit_) : QByteArray();
 }
 
 GObjectPtr<GsfInput> MsgPropertyBag::openValue(quint16 id, quint16 type) const {

@@ -23,8 +23,9 @@ public:
     static constexpr int kEmbeddedItemHeader = 24;
     static constexpr int kAttachmentHeader = 8;
 
-    // Throws MsgError when the storage has no property stream.
-    MsgPropertyBag(GsfInfile* storage, int headerSize);
+    // Throws MsgError when the storage has no property stream. No value is
+    // read that is larger than `sizeLimit`, the size of the whole file.
+    MsgPropertyBag(GsfInfile* storage, int headerSize, qint64 sizeLimit);
 
     void setEncoding(const TTnefEncoding& encoding) { encoding_ = encoding; }
     const TTnefEncoding& encoding() const { return encoding_; }
@@ -45,17 +46,19 @@ public:
     // The child storages whose names begin with `prefix`, in name order.
     QStringList storagesNamed(const char* prefix) const;
     GsfInfile* storage() const { return storage_; }
+    qint64 sizeLimit() const { return sizeLimit_; }
 
 private:
     QByteArray readValue(quint16 id, quint16 type) const;
 
     GsfInfile* storage_;
+    qint64 sizeLimit_;
     QHash<quint32, QByteArray> fixed_;  // tag -> the entry's 8 value bytes
     TTnefEncoding encoding_{932};
 };
 
 // Reads a whole stream, a chunk at a time, so that a size the directory
-// claims but the file does not hold never reserves memory.
-QByteArray readAll(GsfInput* input);
+// claims but the file does not hold never reserves memory (see readChunks).
+QByteArray readAll(GsfInput* input, qint64 limit);
 
 }  // namespace korvessa

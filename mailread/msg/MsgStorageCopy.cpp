@@ -44,7 +44,7 @@ void close(GsfOutput* out) {
 // Copies the children of `from` into `to`. When `asItem`, the property
 // stream found here gets the eight reserved bytes a top-level item's header
 // has and an embedded item's lacks.
-void copyChildren(GsfInfile* from, GsfOutfile* to, bool asItem, int depth) {
+void copyChildren(GsfInfile* from, GsfOutfile* to, bool asItem, int depth, qint64 limit) {
     if (depth > kMaxDepth) throw MsgError(msgtext::kDamaged);
     const int count = gsf_infile_num_children(from);
     for (int i = 0; i < count; ++i) {
@@ -56,15 +56,15 @@ void copyChildren(GsfInfile* from, GsfOutfile* to, bool asItem, int depth) {
         if (!out) throw MsgError(msgtext::kWriteFailed);
         if (storage) {
             copyClassId(GSF_INFILE(child.get()), GSF_OUTFILE(out.get()));
-            copyChildren(GSF_INFILE(child.get()), GSF_OUTFILE(out.get()), false, depth + 1);
+            copyChildren(GSF_INFILE(child.get()), GSF_OUTFILE(out.get()), false, depth + 1, limit);
         } else if (asItem && qstrcmp(name, kPropertyStream) == 0) {
-            QByteArray properties = readAll(child.get());
+            QByteArray properties = readAll(child.get(), limit);
             if (properties.size() < MsgPropertyBag::kEmbeddedItemHeader) throw MsgError(msgtext::kDamaged);
             properties.insert(MsgPropertyBag::kEmbeddedItemHeader,
                               QByteArray(MsgPropertyBag::kItemHeader - MsgPropertyBag::kEmbeddedItemHeader, '\0'));
             write(out.get(), properties.constData(), properties.size());
         } else {
-            readChunks(child.get(), [&](const char* data, qsizetype size) { write(out.get(), data, size); });
+            readChunks(child.get(), limit, [&](const char* data, qsizetype size) { write(out.get(), data, size); });
         }
         close(out.get());
     }
@@ -96,7 +96,8 @@ void writeCompoundFile(GsfInfile* source, const QString& path, Fill fill) {
 
 }  // namespace
 
-void readChunks(GsfInput* input, const std::function<void(const char*, qsizetype)>& sink) {
+void readChunks(GsfInput* input, qint64 limit, const std::function<void(const char*, qsizetype)>& sink) {
+    if (gsf_input_size(input) > limit) throw MsgError(msgtext::kDamaged, QString::fromUtf8(gsf_input_name(input)));
     constexpr gsf_off_t kChunk = 64 * 1024;
     for (gsf_off_t left = gsf_input_remaining(input); left > 0;) {
         const gsf_off_t n = std::min(left, kChunk);
@@ -107,20 +108,20 @@ void readChunks(GsfInput* input, const std::function<void(const char*, qsizetype
     }
 }
 
-void writeEmbeddedItem(GsfInfile* item, GsfInfile* nameIds, const QString& path) {
+void writeEmbeddedItem(GsfInfile* item, GsfInfile* nameIds, const QString& path, qint64 limit) {
     writeCompoundFile(item, path, [&](GsfOutfile* root) {
-        copyChildren(item, root, true, 0);
+        copyChildren(item, root, true, 0, limit);
         const auto own = adoptGObject(gsf_infile_child_by_name(item, kNameIdStorage));
         if (own || !nameIds) return;
         const auto out = adoptGObject(gsf_outfile_new_child(root, kNameIdStorage, TRUE));
         if (!out) throw MsgError(msgtext::kWriteFailed);
-        copyChildren(nameIds, GSF_OUTFILE(out.get()), false, 1);
+        copyChildren(nameIds, GSF_OUTFILE(out.get()), false, 1, limit);
         close(out.get());
     });
 }
 
-void writeStorage(GsfInfile* storage, const QString& path) {
-    writeCompoundFile(storage, path, [&](GsfOutfile* root) { copyChildren(storage, root, false, 0); });
+void writeStorage(GsfInfile* storage, const QString& path, qint64 limit) {
+    writeCompoundFile(storage, path, [&](GsfOutfile* root) { copyChildren(storage, root, false, 0, limit); });
 }
 
 }  // namespace korvessa

@@ -196,7 +196,7 @@ TEST(CompressedRtf, CrcAndDamageAreChecked) {
     ASSERT_TRUE(file);
     const auto root = adoptGObject(gsf_infile_msole_new(file.get(), &error));
     ASSERT_TRUE(root);
-    const QByteArray compressed = MsgPropertyBag(root.get(), MsgPropertyBag::kItemHeader).binary(mapi::kRtfCompressed);
+    const QByteArray compressed = MsgPropertyBag(root.get(), MsgPropertyBag::kItemHeader, gsf_input_size(file.get())).binary(mapi::kRtfCompressed);
     ASSERT_GT(compressed.size(), 16);
     EXPECT_EQ(decompressRtf(compressed), readAll(testData(QStringLiteral("msg/msgreader-js/sent2.rtf"))));
 
