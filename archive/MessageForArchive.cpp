@@ -79,35 +79,43 @@ std::pair<qint64, QByteArray> digestOf(const QString& path) {
     return {file.size(), hash.result().toHex()};
 }
 
-ShownMessage readOutlookItem(const QString& path, const QStringList& mailAccounts) {
-    const auto item = MsgItem::open(path);
-    const OutlookContent content = readOutlookContent(*item);
-    ShownMessage shown{readOutlookRecord(*item, mailAccounts), content.html, {}};
+// The record, body and HTML of an Outlook item.
+ShownMessage outlookMessage(const OutlookItem& item, const QStringList& mailAccounts) {
+    const OutlookContent content = readOutlookContent(item);
+    ShownMessage shown{readOutlookRecord(item, mailAccounts), content.html, {}};
     shown.record.MailBody = content.body;
     shown.record.mDatType = content.type;
+    return shown;
+}
+
+void listOutlookParts(const OutlookItem& item, ShownMessage& shown) {
     QTemporaryDir scratch;
-    for (int i = 1; i <= item->AttachmentsCount(); ++i) {
-        const OutlookAttachment& attachment = item->AttachmentsItem(i);
+    for (int i = 1; i <= item.AttachmentsCount(); ++i) {
+        const OutlookAttachment& attachment = item.AttachmentsItem(i);
         ShownPart part{true, attachment.GetProperty((quint32(mapi::kAttachMimeTag) << 16) | mapi::kTypeUnicode),
                        attachment.text(), 0, {}};
-        try {
+        if (attachment.hasContent()) {
             const QString saved = saveAttachmentInto(attachment, scratch.path());
             std::tie(part.size, part.sha256) = digestOf(saved);
             QFile::remove(saved);
-        } catch (const MsgError&) {
-            // A link to a file elsewhere has no content: listed with none.
         }
         shown.parts.push_back(part);
     }
-    return shown;
+}
+
+bool isOutlookItem(const QString& path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("msg"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
 
 std::optional<ShownMessage> readShownMessage(const QString& path, const QStringList& mailAccounts, QString& error) {
-    if (QFileInfo(path).suffix().compare(QLatin1String("msg"), Qt::CaseInsensitive) == 0) {
+    if (isOutlookItem(path)) {
         try {
-            return readOutlookItem(path, mailAccounts);
+            const auto item = MsgItem::open(path);
+            ShownMessage shown = outlookMessage(*item, mailAccounts);
+            listOutlookParts(*item, shown);
+            return shown;
         } catch (const MsgError& e) {
             error = e.text();
             return std::nullopt;
@@ -123,6 +131,13 @@ std::optional<ShownMessage> readShownMessage(const QString& path, const QStringL
 }
 
 std::optional<RegistrationInput> readMessageForArchive(const QString& path, const QStringList& mailAccounts) {
+    if (isOutlookItem(path)) {
+        try {
+            return RegistrationInput{outlookMessage(*MsgItem::open(path), mailAccounts).record, path};
+        } catch (const MsgError&) {
+            return std::nullopt;
+        }
+    }
     MimeMessageReader reader;
     const std::optional<ShownMessage> shown = readMimeMail(reader, path, mailAccounts);
     if (!shown) return std::nullopt;

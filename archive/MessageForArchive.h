@@ -29,8 +29,8 @@ struct ShownMessage {
 // a MIME mail. Nothing, with the reason in `error`, when it holds no message.
 std::optional<ShownMessage> readShownMessage(const QString& path, const QStringList& mailAccounts, QString& error);
 
-// The registration input for a MIME mail at `path`, or nothing when it
-// holds no message.
+// The registration input for the mail at `path` (by its extension, as
+// above), or nothing when it holds no message.
 std::optional<RegistrationInput> readMessageForArchive(const QString& path, const QStringList& mailAccounts);
 
 }  // namespace korvessa

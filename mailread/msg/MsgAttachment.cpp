@@ -49,6 +49,12 @@ QString MsgAttachment::GetProperty(quint32 tag) const {
     return properties_.string(mapi::propertyId(tag)).value_or(QString());
 }
 
+bool MsgAttachment::hasContent() const {
+    if (method_ != mapi::kAttachEmbeddedMessage && properties_.openValue(mapi::kAttachData, mapi::kTypeBinary))
+        return true;
+    return properties_.openStorage(mapi::kAttachData, mapi::kTypeObject) != nullptr;
+}
+
 void MsgAttachment::SaveAsFile(const QString& path) const {
     if (method_ == mapi::kAttachEmbeddedMessage) {
         const auto item = properties_.openStorage(mapi::kAttachData, mapi::kTypeObject);

@@ -17,6 +17,7 @@ public:
 
     QString text() const override { return text_; }
     QString GetProperty(quint32 tag) const override;
+    bool hasContent() const override;
     void SaveAsFile(const QString& path) const override;
 
 private:

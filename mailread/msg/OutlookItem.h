@@ -15,6 +15,8 @@ public:
     virtual QString text() const = 0;
     // A text property by its tag (0x3703001F); empty when it is missing.
     virtual QString GetProperty(quint32 tag) const = 0;
+    // False for a link to a file elsewhere, which has no content here.
+    virtual bool hasContent() const = 0;
     // Writes the attachment's content to `path`; throws MsgError when it
     // has none (a link) or writing fails.
     virtual void SaveAsFile(const QString& path) const = 0;

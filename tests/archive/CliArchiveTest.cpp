@@ -83,6 +83,28 @@ TEST_F(ArchiveCli, ImportListShowExportDelete) {
     EXPECT_NE(run(QStringList{"show"} + key).exitCode, 0);
 }
 
+TEST_F(ArchiveCli, OutlookItemsAreStoredAsTheOriginalFile) {
+    const QString item = testData("msg/msgreader-js/attachmentFiles.msg");
+    const CliRun imported = run({"import", item});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+
+    const CliRun listed = run({"list"});
+    EXPECT_EQ(QString::fromUtf8(listed.out),
+              "2023/11/01 9:48:31\t<000001da0c5d$22ab1460$68013d20$@hmailserver.test>\thmailuser@hmailserver.test\t"
+              "attachmentFiles\n");
+    const QStringList key{"--id", "<000001da0c5d$22ab1460$68013d20$@hmailserver.test>", "--date", "2023/11/01 9:48:31"};
+    const CliRun shown = run(QStringList{"show", "--json"} + key);
+    ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    EXPECT_EQ(shown.out, runCli({"read", item, "--json"}, {}, env).out);
+
+    const QString exported = dir.filePath("exported.msg");
+    ASSERT_EQ(run(QStringList{"export"} + key + QStringList{exported}).exitCode, 0);
+    EXPECT_EQ(readAll(exported), readAll(item));
+
+    EXPECT_EQ(run(QStringList{"delete"} + key).exitCode, 0);
+    EXPECT_EQ(run({"list"}).out, "");
+}
+
 TEST_F(ArchiveCli, WrongUsageAndMissingArchive) {
     struct Case {
         QStringList args;

@@ -43,19 +43,21 @@ protected:
 
 TEST_F(MsgBuiltItem, EightBitStringsFollowTheItemsCodePage) {
     struct Row {
-        std::optional<qint32> messageCodePage, internetCodePage;
+        std::optional<qint32> messageCodePage, localeId, internetCodePage;
         QByteArray bytes;
         QString text;
     };
     const std::vector<Row> rows = {
-        {{}, {}, "\x93\xfa\x96\x7b\x8c\xea\x87\x40", QStringLiteral("日本語①")},          // none: CP932
-        {{}, 50220, "\x93\xfa\x96\x7b\x8c\xea", QStringLiteral("日本語")},                // ISO-2022-JP mail
-        {1251, 50220, "\xe0\xe2\xf2\xee", QStringLiteral("авто")},                          // message code page wins
-        {{}, 1252, "pi\xe8" "ce", QStringLiteral("pièce")},                                 // internet code page
+        {{}, {}, {}, "\x93\xfa\x96\x7b\x8c\xea\x87\x40", QStringLiteral("日本語①")},  // none: CP932
+        {{}, {}, 50220, "\x93\xfa\x96\x7b\x8c\xea", QStringLiteral("日本語")},        // ISO-2022-JP mail
+        {1251, 1041, 50220, "\xe0\xe2\xf2\xee", QStringLiteral("авто")},               // message code page wins
+        {{}, 1049, 20127, "\xe0\xe2\xf2\xee", QStringLiteral("авто")},                 // then the locale's
+        {{}, {}, 1252, "pi\xe8" "ce", QStringLiteral("pièce")},                         // then the internet one
     };
     for (const Row& row : rows) {
         BuiltItem item;
         if (row.messageCodePage) item.properties.integer(mapi::kMessageCodepage, *row.messageCodePage);
+        if (row.localeId) item.properties.integer(0x3FF1, *row.localeId);
         if (row.internetCodePage) item.properties.integer(mapi::kInternetCodepage, *row.internetCodePage);
         item.properties.string8(mapi::kSubject, row.bytes);
         item.properties.string8(mapi::kSenderName, row.bytes);
@@ -142,6 +144,7 @@ TEST_F(MsgBuiltItem, LinkedAttachmentIsListedButHasNothingToSave) {
     link.properties.unicode(mapi::kAttachLongFilename, QStringLiteral("共有.xlsx"));
     const auto read = MsgItem::open(write(item));
     EXPECT_EQ(read->AttachmentsItem(1).text(), QStringLiteral("共有.xlsx"));
+    EXPECT_FALSE(read->AttachmentsItem(1).hasContent());
     const QString target = dir_.filePath(QStringLiteral("out.xlsx"));
     try {
         read->AttachmentsItem(1).SaveAsFile(target);
