@@ -25,8 +25,9 @@ struct ShownMessage {
     QVector<ShownPart> parts;
 };
 
-// Reads `path` by its extension: ".msg" as an Outlook item, anything else as
-// a MIME mail. Nothing, with the reason in `error`, when it holds no message.
+// Reads `path` by its extension: a ".msg" compound file as an Outlook item,
+// anything else as a MIME mail. Nothing, with the reason in `error`, when it
+// holds no message.
 std::optional<ShownMessage> readShownMessage(const QString& path, const QStringList& mailAccounts, QString& error);
 
 // The registration input for the mail at `path` (by its extension, as
