@@ -1,26 +1,26 @@
-#include "archive/MessageCommands.h"
+#include "session/MessageCommands.h"
 
 #include "app/Delay.h"
+#include "app/Settings.h"
 #include "app/SideFiles.h"
 #include "app/UserDialogs.h"
 #include "archive/ArchiveMessages.h"
 #include "archive/ArchiveTable.h"
+#include "archive/DBUpdate.h"
 #include "archive/ExportName.h"
+#include "archive/MessageDeletion.h"
 #include "archive/MessageFetch.h"
-#include "archive/NamedStatement.h"
+#include "archive/TDm_Ldb.h"
+#include "session/MainWindowViews.h"
+#include "session/MessageOnScreen.h"
+#include "session/MessageView.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSqlError>
 
 namespace korvessa {
 namespace {
-
-const QString kDeleteRaw = QStringLiteral(
-    "delete from Message_DatTBL where Message_ID = :Message_ID and Message_Date = :Message_Date");
-const QString kDeleteIndex = QStringLiteral(
-    "delete from Message_IdxTbl where Message_ID = :Message_ID and Message_Date = :Message_Date");
 
 void removeIfExists(const QString& path) {
     if (!path.isEmpty() && QFileInfo::exists(path)) QFile::remove(path);
@@ -48,84 +48,103 @@ QString folderWithoutSeparator(const QString& folder) {
 
 }  // namespace
 
-void DispMsgDatExecute(const QSqlDatabase& db, const CurrentRow& current, const QString& workFolder,
-                       const MessageReaders& readers, ArchiveCommandState& state, UserDialogs& dialogs) {
-    state.MsgReadCounter = 0;
-    state.ArchiveMessageShown = true;
-    if (!current.table.isOpen()) return;
-    const std::optional<ArchiveKey> key = current.table.keyAt(current.row);
-    if (!key) {
-        dialogs.showMessage(archivetext::ShowRowUnreadable);
-        return;
-    }
-    if (readers.shownMessageId() == key->Message_ID) return;
-    dialogs.setStatusText(archivetext::Loading);
-    const std::optional<FetchedFile> fetched = FetchMsgDat(db, *key, workFolder, dialogs);
-    if (!fetched) return;
-    state.awk_MessageFile = fetched->path;
-    if (fetched->fileExt.compare(QStringLiteral(".eml"), Qt::CaseInsensitive) == 0)
-        readers.ReadEmlFile(fetched->path);
-    else if (fetched->fileExt.compare(QStringLiteral(".msg"), Qt::CaseInsensitive) == 0)
-        readers.ReadMsgFile(fetched->path);
-    else
-        dialogs.showMessage(archivetext::NotAMailFile);
-    removeIfExists(state.awk_MessageFile);
-    removeIfExists(state.mwk_MessageFile);
-    state.MessageSaveEnabled = true;
+MessageCommands::MessageCommands(MainWindowViews& views, MessageOnScreen& shown, MessageView& view,
+                                 Settings& settings, AppFolders folders, UserDialogs& dialogs)
+    : views_(views), shown_(shown), view_(view), settings_(settings), folders_(std::move(folders)),
+      dialogs_(dialogs) {}
+
+void MessageCommands::attachArchive(TDm_Ldb& dataModule, std::function<int()> currentRow) {
+    dataModule_ = &dataModule;
+    currentRow_ = std::move(currentRow);
 }
 
-void ExprtMsgFileExecute(const QSqlDatabase& db, const CurrentRow& current, const QString& workFolder,
-                         ParameterTable& parameters, ArchiveCommandState& state, UserDialogs& dialogs) {
+void MessageCommands::bind() {
+    CommandRegistry& commands = views_.commands();
+    commands.setHandler(Command::DBUpdate, [this] { DBUpdateExecute(); });
+    commands.setHandler(Command::DispMsgDat, [this] { DispMsgDatExecute(); });
+    commands.setHandler(Command::ExprtMsgFile, [this] { ExprtMsgFileExecute(); });
+    commands.setHandler(Command::DelMsgDat, [this] { DelMsgDatExecute(); });
+    commands.setHandler(Command::MessageSave, [this] { MessageSaveExecute(); });
+}
+
+bool MessageCommands::connected() const {
+    return dataModule_ && dataModule_->isConnected();
+}
+
+ArchiveTable* MessageCommands::table() const {
+    return dataModule_ ? &dataModule_->FDTbl1() : nullptr;
+}
+
+void MessageCommands::setListCommandsEnabled(bool enabled) {
+    for (Command c : {Command::DBSelect, Command::DispMsgDat, Command::DelMsgDat, Command::ExprtMsgFile,
+                      Command::SetListFontSize})
+        views_.commands().setEnabled(c, enabled);
+}
+
+void MessageCommands::DBUpdateExecute() {
+    if (!connected() || !shown_.mayRegister()) return;
+    // The record as the fields show it, with the file that was read into them.
+    const RegistrationInput input{view_.record, shown_.file()};
+    if (!registerAndReport(dataModule_->FD_Message(), input, dialogs_).retryable()) shown_.registrationDone();
+}
+
+void MessageCommands::DBGrid1DblClick() {
+    if (!table() || !table()->isOpen()) return;
+    shown_.withdrawRegistration();
+    views_.commands().execute(Command::DispMsgDat);
+}
+
+void MessageCommands::DispMsgDatExecute() {
+    if (!connected()) return;
+    views_.mode().set(MainWindowMode::ArchiveMessageShown);
+    ArchiveTable& rows = *table();
+    if (!rows.isOpen()) return;
+    const std::optional<ArchiveKey> key = rows.keyAt(currentRow_());
+    if (!key) {
+        dialogs_.showMessage(archivetext::ShowRowUnreadable);
+        return;
+    }
+    if (view_.record.Message_ID == key->Message_ID) return;
+    dialogs_.setStatusText(archivetext::Loading);
+    const std::optional<FetchedFile> fetched =
+        FetchMsgDat(dataModule_->FD_Message(), *key, folders_.workFolder(), dialogs_);
+    if (!fetched) return;
+    shown_.show(MessageSource::Archive, fetched->path, *key);
+    removeIfExists(fetched->path);
+    views_.commands().setEnabled(Command::MessageSave, true);
+}
+
+void MessageCommands::ExprtMsgFileExecute() {
+    if (!connected()) return;
+    ParameterTable& parameters = settings_.parameters;
     const QString row = parameters.value(QStringLiteral("ExpFileName"));
     if (row.isEmpty() || row == kDummyData) parameters.setValue(QStringLiteral("ExpFileName"), kDefaultExportTemplate);
     const QString pattern = parameters.value(QStringLiteral("ExpFileName"));
-    if (!current.table.isOpen()) return;
-    const std::optional<ArchiveKey> key = current.table.keyAt(current.row);
+    ArchiveTable& rows = *table();
+    if (!rows.isOpen()) return;
+    const int current = currentRow_();
+    const std::optional<ArchiveKey> key = rows.keyAt(current);
     if (!key) {
-        dialogs.showMessage(archivetext::ExportRowUnreadable);
+        dialogs_.showMessage(archivetext::ExportRowUnreadable);
         return;
     }
-    const QString subject = current.table.fieldAt(current.row, QStringLiteral("MESSAGE_SUBJECT")).toString();
-    const std::optional<FetchedFile> fetched = FetchMsgDat(db, *key, workFolder, dialogs);
+    const QString subject = rows.fieldAt(current, QStringLiteral("MESSAGE_SUBJECT")).toString();
+    const std::optional<FetchedFile> fetched =
+        FetchMsgDat(dataModule_->FD_Message(), *key, folders_.workFolder(), dialogs_);
     if (!fetched) return;
-    state.awk_MessageFile = fetched->path;
 
     const ExportFilter filter = exportFilterFor(fetched->fileExt);
     FileDialogRequest request;
-    request.folder = folderWithoutSeparator(state.Korvessa_Path);
+    request.folder = folderWithoutSeparator(settings_.Korvessa_Path);
     request.fileName = proposedExportName(pattern, subject, key->Message_Date, fetched->fileName);
     request.filters = QStringList{filter.filter};
-    const QString chosen = dialogs.chooseFileToSave(request);
+    const QString chosen = dialogs_.chooseFileToSave(request);
     if (!chosen.isEmpty()) {
         const QString failure = copyReplacing(fetched->path, withDefaultExtension(chosen, filter.defaultExtension));
-        if (failure.isEmpty()) dialogs.setStatusText(archivetext::Saved);
-        else dialogs.showMessage(archivetext::CopyFailed.arg(failure));
+        if (failure.isEmpty()) dialogs_.setStatusText(archivetext::Saved);
+        else dialogs_.showMessage(archivetext::CopyFailed.arg(failure));
     }
     removeIfExists(fetched->path);
-}
-
-bool DeleteMsgDat(const QSqlDatabase& db, const ArchiveKey& key, QString* error, int* indexRowsDeleted) {
-    QSqlDatabase connection = db;
-    if (!connection.transaction()) {
-        *error = connection.lastError().databaseText();
-        return false;
-    }
-    const QVariantMap values{{QStringLiteral("Message_ID"), key.Message_ID},
-                             {QStringLiteral("Message_Date"), key.Message_Date}};
-    // The raw row first: should the unit fail halfway, nothing is lost.
-    for (const QString& text : {kDeleteRaw, kDeleteIndex}) {
-        NamedStatement FDQryDat(db, text);
-        if (!FDQryDat.exec(values)) {
-            *error = FDQryDat.engineErrorText();
-            connection.rollback();
-            return false;
-        }
-        if (indexRowsDeleted && text == kDeleteIndex) *indexRowsDeleted = FDQryDat.rowsAffected();
-    }
-    if (connection.commit()) return true;
-    *error = connection.lastError().databaseText();
-    connection.rollback();
-    return false;
 }
 
 QString deleteQuestion(const QString& subject, const QDateTime& date, const QString& senderName) {
@@ -134,52 +153,51 @@ QString deleteQuestion(const QString& subject, const QDateTime& date, const QStr
            + QStringLiteral("【送信者】：") + senderName + QStringLiteral("\r\n") + archivetext::DeleteQuestion;
 }
 
-void DelMsgDatExecute(const QSqlDatabase& db, const CurrentRow& current, ArchiveCommandState& state,
-                      UserDialogs& dialogs) {
-    state.ArchiveMessageShown = true;
-    ArchiveTable& table = current.table;
-    if (!table.isOpen()) return;
-    const std::optional<ArchiveKey> key = table.keyAt(current.row);
+void MessageCommands::DelMsgDatExecute() {
+    if (!connected()) return;
+    views_.mode().set(MainWindowMode::ArchiveMessageShown);
+    ArchiveTable& rows = *table();
+    if (!rows.isOpen()) return;
+    const int current = currentRow_();
+    const std::optional<ArchiveKey> key = rows.keyAt(current);
     if (!key) return;
     const QString question =
-        deleteQuestion(table.fieldAt(current.row, QStringLiteral("MESSAGE_SUBJECT")).toString(), key->Message_Date,
-                       table.fieldAt(current.row, QStringLiteral("SENDER_NAME")).toString());
-    if (!dialogs.askYesNo(question, true)) {
-        dialogs.setStatusText(archivetext::DeleteCancelled);
+        deleteQuestion(rows.fieldAt(current, QStringLiteral("MESSAGE_SUBJECT")).toString(), key->Message_Date,
+                       rows.fieldAt(current, QStringLiteral("SENDER_NAME")).toString());
+    if (!dialogs_.askYesNo(question, true)) {
+        dialogs_.setStatusText(archivetext::DeleteCancelled);
         return;
     }
     QString error;
-    if (DeleteMsgDat(db, *key, &error)) dialogs.setStatusText(archivetext::Deleted);
-    else dialogs.showMessage(error + QStringLiteral("\r\n") + archivetext::DeleteFailed);
-    table.close();
+    if (DeleteMsgDat(dataModule_->FD_Message(), *key, &error)) dialogs_.setStatusText(archivetext::Deleted);
+    else dialogs_.showMessage(error + QStringLiteral("\r\n") + archivetext::DeleteFailed);
+    rows.close();
     Delay(100);
-    table.tryOpen();
-    state.listCommandsEnabled = table.isOpen() && table.hasRows();
+    rows.tryOpen();
+    setListCommandsEnabled(rows.isOpen() && rows.hasRows());
 }
 
-void MessageSaveExecute(const QSqlDatabase& db, const CurrentRow& current, const QString& workFolder,
-                        ParameterTable& parameters, const QStringList& rawTextLines, ArchiveCommandState& state,
-                        UserDialogs& dialogs) {
-    if (state.ArchiveMessageShown) {
-        if (state.listCommandsEnabled) ExprtMsgFileExecute(db, current, workFolder, parameters, state, dialogs);
+void MessageCommands::MessageSaveExecute() {
+    if (views_.mode().test(MainWindowMode::ArchiveMessageShown)) {
+        views_.commands().execute(Command::ExprtMsgFile);
         return;
     }
-    const QString source = !state.awk_MessageFile.isEmpty() && QFileInfo::exists(state.awk_MessageFile)
-                               ? state.awk_MessageFile
-                               : state.MessageFile;
+    const QString source = shown_.file();
     FileDialogRequest request;
-    request.folder = state.Korvessa_Path;
+    request.folder = settings_.Korvessa_Path;
     request.fileName = QFileInfo(source).fileName();
-    const QString chosen = dialogs.chooseFileToSave(request);
+    const QString chosen = dialogs_.chooseFileToSave(request);
     if (chosen.isEmpty()) return;
-    state.Korvessa_Path = QFileInfo(chosen).absolutePath() + u'/';
+    settings_.Korvessa_Path = QFileInfo(chosen).absolutePath() + u'/';
     // A save that fails says so: the user would otherwise trust a file that
     // is not there.
     if (QFileInfo::exists(source)) {
         const QString failure = copyReplacing(source, chosen);
-        if (!failure.isEmpty()) dialogs.showMessage(archivetext::CopyFailed.arg(failure));
-    } else if (!rawTextLines.isEmpty() && !writeUtf8Lines(chosen, rawTextLines)) {
-        dialogs.showMessage(archivetext::CopyFailed.arg(chosen));
+        if (!failure.isEmpty()) dialogs_.showMessage(archivetext::CopyFailed.arg(failure));
+    } else {
+        const QStringList rawTextLines = splitLines(view_.rawSource);
+        if (!rawTextLines.isEmpty() && !writeUtf8Lines(chosen, rawTextLines))
+            dialogs_.showMessage(archivetext::CopyFailed.arg(chosen));
     }
 }
 
