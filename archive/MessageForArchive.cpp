@@ -1,8 +1,8 @@
 #include "archive/MessageForArchive.h"
 
 #include "mailread/MessageParts.h"
-#include "mailread/MessagePresenter.h"
 #include "mailread/OutlookRecordReader.h"
+#include "mailread/PgpArmour.h"
 #include "mailread/RecordReader.h"
 #include "mailread/msg/MsgError.h"
 #include "mailread/msg/MsgItem.h"
