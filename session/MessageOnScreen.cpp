@@ -38,7 +38,7 @@ bool MessageOnScreen::show(MessageSource source, const QString& file, const std:
                 dialogs_.showMessage(kMsgNotReadable);
                 return false;
             }
-            readMsgFile_(file);
+            if (!readMsgFile_(file)) return false;
             break;
         case MailKind::None:
             dialogs_.showMessage(kNotMailFile);

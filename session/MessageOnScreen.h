@@ -29,9 +29,10 @@ class MessageOnScreen : public QObject {
 public:
     MessageOnScreen(MessagePresenter& presenter, UserDialogs& dialogs);
 
-    // The reader of Outlook items. Without one, .msg files are refused with
+    // The reader of Outlook items; false when the item could not be read
+    // (the reader has said why). Without one, .msg files are refused with
     // kMsgNotReadable.
-    void setMsgReader(std::function<void(const QString& path)> ReadMsgFile) { readMsgFile_ = std::move(ReadMsgFile); }
+    void setMsgReader(std::function<bool(const QString& path)> ReadMsgFile) { readMsgFile_ = std::move(ReadMsgFile); }
 
     // Reads `file` into the message view and makes it the message on
     // screen. A stored message comes with its key and is never registered
@@ -63,7 +64,7 @@ private:
 
     MessagePresenter& presenter_;
     UserDialogs& dialogs_;
-    std::function<void(const QString&)> readMsgFile_;
+    std::function<bool(const QString&)> readMsgFile_;
     MessageSource source_ = MessageSource::None;
     QString file_;
     std::optional<ArchiveKey> key_;

@@ -8,16 +8,29 @@
 #include "mailread/FileAssociationDetails.h"
 #include "mailread/MessageParts.h"
 #include "mailread/PgpArmour.h"
+#include "mailread/OutlookRecordReader.h"
 #include "mailread/RecordReader.h"
+#include "mailread/msg/MsgError.h"
+#include "mailread/msg/MsgPropertyTags.h"
 #include "mailread/TnefExtraction.h"
 #include "session/HtmlViewPort.h"
 #include "session/MainWindowViews.h"
 #include "session/MessageView.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace korvessa {
 namespace {
+
+const QString kOutlookPgpPrompt =
+    QStringLiteral("Gpgキーのパスワードを入力してください\r\nその後[OK]をクリックし、このダイアログを閉じてください");
+
+bool isAscAttachment(const OutlookAttachment& attachment) {
+    const quint32 extensionTag = (quint32(mapi::kAttachExtension) << 16) | mapi::kTypeUnicode;
+    return attachment.GetProperty(extensionTag).toLower() == QLatin1String(".asc");
+}
 
 const QString kZoomKey = QStringLiteral("ZOOM");
 const QString kDefaultZoom = QStringLiteral("70");
@@ -81,6 +94,93 @@ void MessagePresenter::ReadEmlFile(const QString& path) {
     view_.notifyChanged();
 
     showParts();
+}
+
+bool MessagePresenter::ReadMsgFile(const QString& path) {
+    // The item is opened from a copy beside the file, "tmp_" + its name, as
+    // it always was; the work folder takes both when it goes.
+    const QFileInfo file(path);
+    const QString mwk_MessageFile = file.dir().filePath(QStringLiteral("tmp_") + file.fileName());
+    QFile::remove(mwk_MessageFile);
+    QFile::copy(path, mwk_MessageFile);
+    ClearMessageView();
+    readZoomSetting();
+    view_.record.mDatType = MDatType::None;
+    view_.readAborted = false;
+    pgpFound_ = false;
+    reader_.clear();
+    LMItem_.reset();
+    try {
+        LMItem_ = LNamespace_.OpenSharedItem(mwk_MessageFile);
+        showOutlookItem(*LMItem_);
+    } catch (const MsgError& e) {
+        view_.notifyChanged();
+        dialogs_.showMessage(e.text());
+        return false;
+    }
+    finishRead();
+    return true;
+}
+
+void MessagePresenter::showOutlookItem(const OutlookItem& item) {
+    view_.rawSource = item.GetProperty((quint32(mapi::kTransportMessageHeaders) << 16) | mapi::kTypeUnicode);
+    const OutlookContent content = readOutlookContent(item);
+    view_.record = readOutlookRecord(item, parameters_.mailAccounts());
+    view_.record.MailBody = content.body;
+    view_.record.mDatType = content.type;
+    view_.notifyChanged();
+    if (item.AttachmentsCount() == 0) {
+        if (window_.activePage() != Page::Html) window_.setActivePage(Page::Html);
+        window_.setTabVisible(Page::Html, true);
+        if (!content.html.isEmpty()) showHtml(content.html);
+        return;
+    }
+    listOutlookAttachments(item);
+    if (content.encrypted) showOutlookEncryptedBody(item);
+}
+
+void MessagePresenter::listOutlookAttachments(const OutlookItem& item) {
+    TFileAssociationDetails details(dpi_);
+    window_.setActivePage(Page::FirstAttachments);
+    AttachmentList& list = view_.firstList;
+    for (int i = 1; i <= item.AttachmentsCount(); ++i) {
+        const OutlookAttachment& attachment = item.AttachmentsItem(i);
+        const QString caption = attachment.text();
+        if (caption.isEmpty() || isAscAttachment(attachment)) continue;
+        const QString suffix = QFileInfo(caption).suffix();
+        details.AddExtension(suffix.isEmpty() ? QStringLiteral(".dat") : u'.' + suffix);
+        window_.commands().setEnabled(Command::OpenWithA1, true);
+        window_.commands().setEnabled(Command::OpenWith, true);
+        window_.setTabVisible(Page::FirstAttachments, true);
+        list.items.push_back({caption, static_cast<int>(list.items.size())});
+    }
+    details.GetFileIconsAndDescriptions();
+    list.images = details.images();
+    list.iconSize = details.iconSize();
+    view_.notifyChanged();
+}
+
+// An encrypted item was once read again and again until an Outlook add-in
+// had decrypted it, which never ended without one. It is read once: the
+// ".asc" attachment goes to GnuPG when decryption is at hand; otherwise the
+// encrypted body stays and the user is told once.
+void MessagePresenter::showOutlookEncryptedBody(const OutlookItem& item) {
+    pgpFound_ = true;
+    if (!pgp_) {
+        dialogs_.showMessage(kOutlookPgpPrompt);
+        return;
+    }
+    for (int i = 1; i <= item.AttachmentsCount(); ++i) {
+        const OutlookAttachment& attachment = item.AttachmentsItem(i);
+        if (!isAscAttachment(attachment)) continue;
+        const QString saved = saveAttachmentInto(attachment, folders_.workFolder());
+        const std::optional<QString> plain =
+            pgp_->decrypt(splitLines(decodeDetected(readFileBytes(saved).value_or(QByteArray()))), view_);
+        if (!plain) return;
+        view_.record.MailBody = *plain;
+        view_.notifyChanged();
+        return;
+    }
 }
 
 void MessagePresenter::showParts() {

@@ -4,6 +4,7 @@
 // zoom of the HTML view.
 #include "app/AppFolders.h"
 #include "mailread/MimeMessageReader.h"
+#include "mailread/msg/MsgItem.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,10 @@ public:
     // Reads the mail file at `path` into the view, from the eight fields to
     // the final status text.
     void ReadEmlFile(const QString& path);
+    // Reads the Outlook item at `path` (the .msg file's copy in the work
+    // folder) into the view by the same steps. False, after the reader's
+    // reason was shown, when the file is not a readable item.
+    bool ReadMsgFile(const QString& path);
     void ClearMessageView();
     void Zoom_IncMgnExecute();
     void Zoom_DecMgnExecute();
@@ -47,6 +52,9 @@ public:
     // The reader holding the mail read last; attachment commands look up
     // the parts behind list items in it.
     const MimeMessageReader& reader() const { return reader_; }
+    // The Outlook item read last, whose attachments are behind the list's
+    // items; null after a MIME mail.
+    const OutlookItem* outlookItem() const { return LMItem_.get(); }
 
 private:
     void readZoomSetting();
@@ -59,6 +67,9 @@ private:
     void ensureHtmlViewCreated();
     void finishRead();
     void zoomBy(double factor);
+    void showOutlookItem(const OutlookItem& item);
+    void listOutlookAttachments(const OutlookItem& item);
+    void showOutlookEncryptedBody(const OutlookItem& item);
 
     MessageView& view_;
     MainWindowViews& window_;
@@ -69,6 +80,8 @@ private:
     int dpi_;
     PgpBodyDecryption* pgp_ = nullptr;
     MimeMessageReader reader_;
+    MsgNamespace LNamespace_;
+    std::unique_ptr<OutlookItem> LMItem_;
     double zoom_ = 0.7;
     bool pgpFound_ = false;
 };

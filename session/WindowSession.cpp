@@ -16,6 +16,7 @@ WindowSession::WindowSession(AppSession& app, UserDialogs& dialogs, HtmlViewPort
     QObject::connect(&shown_, &MessageOnScreen::changed, &commands_, [this] { commands_.refresh(Command::DBUpdate); });
     QObject::connect(&views_, &MainWindowViews::archiveListClosed, &shown_, &MessageOnScreen::withdrawRegistration);
     views_.setClearMessageView([this] { shown_.ClearMessageView(); });
+    shown_.setMsgReader([this](const QString& path) { return presenter_.ReadMsgFile(path); });
     bindCommands();
 }
 

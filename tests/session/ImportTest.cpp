@@ -1,6 +1,7 @@
 // The import loop: the open command, files handed over by the desktop, and
 // drops, with their questions, counts and registrations into a real archive.
 #include "mailread/DropCopy.h"
+#include "mailread/msg/MsgError.h"
 #include "session/MailImport.h"
 #include "tests/archive/ArchiveTestSupport.h"
 #include "tests/session/MessageViewFixture.h"
@@ -126,16 +127,21 @@ TEST_F(ImportTest, CancelledDialogLeavesTheViewClearedAndTheListClosed) {
     EXPECT_TRUE(registered().isEmpty());
 }
 
-TEST_F(ImportTest, OutlookItemIsCopiedToTheWorkFolderThenRefused) {
+TEST_F(ImportTest, OutlookItemIsCopiedToTheWorkFolderThenRead) {
     const QString item = writeMail(QStringLiteral("item.msg"), "not really an Outlook item");
     const QString copy = folders.workFolder() + QStringLiteral("item.msg");
     import.openFiles({item});
-    EXPECT_EQ(dialogs.messages, QStringList{kMsgNotReadable});
+    // The reader says why the copy is no item, and nothing can be registered.
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(QString::fromUtf8(msgtext::kNotAnItem))) << dialogs.messages[0].toStdString();
     EXPECT_EQ(readAll(copy), QByteArray("not really an Outlook item"));
     EXPECT_FALSE(commands.isEnabled(Command::DBUpdate));
 
     QStringList readItems;
-    shown.setMsgReader([&](const QString& path) { readItems << path; });
+    shown.setMsgReader([&](const QString& path) {
+        readItems << path;
+        return true;
+    });
     import.openFiles({item});
     EXPECT_EQ(readItems, QStringList{copy});
     EXPECT_EQ(shown.file(), copy);

@@ -1,8 +1,12 @@
 // Reading a mail into the message view: fields, body, HTML, attachments,
 // raw source, the reading flags, and the clearing of the view.
 #include "mailread/FileAssociationDetails.h"
+#include "mailread/msg/MsgError.h"
 #include "session/AttachmentListEvents.h"
 #include "tests/session/MessageViewFixture.h"
+#include "tests/support/MsgBuilder.h"
+
+#include <QFileInfo>
 
 namespace korvessa::test {
 namespace {
@@ -255,4 +259,58 @@ TEST(AttachmentListEvents, SelectionDecidesOpenAndDecrypt) {
 }
 
 }  // namespace
+TEST_F(PresentationTest, OutlookItemsShowTheirFieldsBodiesAndAttachments) {
+    const auto workCopy = [&](const QString& sample) {
+        const QString copy = folders.workFolder() + QFileInfo(sample).fileName();
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(testData(QStringLiteral("msg/") + sample), copy));
+        return copy;
+    };
+    // With attachments: the plain body and the list, no HTML view.
+    ASSERT_TRUE(presenter.ReadMsgFile(workCopy("msgreader-js/attachmentFiles.msg")));
+    EXPECT_EQ(view.record.Message_ID, "<000001da0c5d$22ab1460$68013d20$@hmailserver.test>");
+    EXPECT_EQ(view.record.Sender_Name, "hmailuser");
+    EXPECT_EQ(view.record.MailBody, "attachmentFiles\r\n\r\n");
+    EXPECT_EQ(view.mDatType(), MDatType::PlainText);
+    QStringList captions;
+    for (const AttachmentItem& item : view.firstList.items) captions << item.caption;
+    EXPECT_EQ(captions, QStringList({"jpg.jpg", "png.png", "tif.tif"}));
+    EXPECT_EQ(html.html, QString());
+    EXPECT_EQ(dialogs.statusTexts.value(dialogs.statusTexts.size() - 1), QStringLiteral("メッセージを表示しました"));
+
+    // Without attachments: the HTML body in the HTML view.
+    ASSERT_TRUE(presenter.ReadMsgFile(workCopy("msgreader-js/nonUnicodeCP932.msg")));
+    EXPECT_EQ(view.record.Message_Subject, QStringLiteral("日本語 Non Unicode タイトル"));
+    EXPECT_EQ(view.mDatType(), MDatType::Html);
+    EXPECT_TRUE(html.html.contains(QStringLiteral(">本文</span>")));
+    EXPECT_TRUE(view.firstList.items.isEmpty());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(PresentationTest, EncryptedOutlookItemIsReadOnceAndDamagedOnesAreRefused) {
+    BuiltItem item;
+    item.properties.unicode(0x1000, "-----BEGIN PGP MESSAGE-----\r\nhQEMA\r\n-----END PGP MESSAGE-----\r\n");
+    item.properties.unicode(0x007D, "Content-Type: multipart/encrypted;\r\n\tprotocol=\"application/pgp-encrypted\"\r\n");
+    item.attachFile("PGPMIME version identification", "Version: 1");
+    item.attachFile("encrypted.asc", "-----BEGIN PGP MESSAGE-----");
+    const QString path = folders.workFolder() + QStringLiteral("encrypted.msg");
+    item.write(path);
+    ASSERT_TRUE(presenter.ReadMsgFile(path));
+    // Told once, the encrypted body shown; no read again.
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages.value(0).startsWith(QStringLiteral("Gpgキーのパスワードを入力してください")));
+    EXPECT_EQ(view.mDatType(), MDatType::Pgp);
+    EXPECT_TRUE(view.record.MailBody.startsWith("-----BEGIN PGP MESSAGE-----"));
+    QStringList captions;
+    for (const AttachmentItem& listed : view.firstList.items) captions << listed.caption;
+    EXPECT_EQ(captions, QStringList{"PGPMIME version identification"});
+
+    dialogs.messages.clear();
+    const QString damaged = folders.workFolder() + QStringLiteral("damaged.msg");
+    writeAll(damaged, readAll(path).left(700));
+    EXPECT_FALSE(presenter.ReadMsgFile(damaged));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(QString::fromUtf8(msgtext::kNotAnItem))) << dialogs.messages[0].toStdString();
+}
+
 }  // namespace korvessa::test

@@ -136,14 +136,24 @@ TEST_P(MsgSample, ReadsWhatTheSourceProjectAsserts) {
     }
 }
 
-TEST_P(MsgSample, DecompressedRtfMatchesTheSourceProject) {
+// The samples whose source project publishes the decompressed RTF body.
+std::vector<SampleCase> rtfCases() {
+    std::vector<SampleCase> withRtf;
+    for (const SampleCase& c : cases())
+        if (!c.rtf.isEmpty()) withRtf.push_back(c);
+    return withRtf;
+}
+
+class MsgRtfSample : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(MsgRtfSample, DecompressedRtfMatchesTheSourceProject) {
     const SampleCase& c = GetParam();
-    if (c.rtf.isEmpty()) GTEST_SKIP() << "no decompressed body published for this sample";
     const auto item = MsgItem::open(testData(QStringLiteral("msg/") + c.file));
     EXPECT_EQ(item->rtfBody(), readAll(testData(QStringLiteral("msg/") + c.rtf)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, MsgSample, ::testing::ValuesIn(cases()));
+INSTANTIATE_TEST_SUITE_P(Samples, MsgRtfSample, ::testing::ValuesIn(rtfCases()));
 
 }  // namespace
 }  // namespace korvessa
