@@ -4,7 +4,8 @@ NNNN.eml with its envelope in NNNN.env (MAIL FROM, then each RCPT TO).
 
   certs DIR                      writes a test CA and server certificates
   serve --out DIR [--starttls CERT KEY] [--implicit CERT KEY]
-        [--auth USER PASS] [--no-login] [--refuse ADDRESS]
+        [--auth USER PASS] [--no-login] [--refuse ADDRESS] [--discard]
+  --discard keeps nothing (for the benchmark): messages are only accepted.
 """
 import argparse
 import asyncio
@@ -65,8 +66,9 @@ def make_certs(folder):
 
 
 class Keeper:
-    def __init__(self, folder, refused):
+    def __init__(self, folder, refused, discard):
         self.folder = folder
+        self.discard = discard
         self.refused = refused
         self.count = 0
 
@@ -78,6 +80,8 @@ class Keeper:
 
     async def handle_DATA(self, server, session, envelope):
         self.count += 1
+        if self.discard:
+            return "250 Message accepted"
         base = os.path.join(self.folder, "%04d" % self.count)
         with open(base + ".eml.part", "wb") as f:
             f.write(envelope.original_content)
@@ -94,7 +98,7 @@ def tls_context(cert, key):
 
 
 async def serve(args):
-    keeper = Keeper(args.out, {a.lower() for a in args.refuse})
+    keeper = Keeper(args.out, {a.lower() for a in args.refuse}, args.discard)
     options = {"hostname": "localhost", "auth_require_tls": False, "decode_data": False}
     if args.starttls:
         options["tls_context"] = tls_context(*args.starttls)
@@ -129,6 +133,7 @@ def main():
     run.add_argument("--auth", nargs=2)
     run.add_argument("--no-login", action="store_true")
     run.add_argument("--refuse", action="append", default=[])
+    run.add_argument("--discard", action="store_true")
     args = parser.parse_args()
     if args.command == "certs":
         make_certs(args.folder)
