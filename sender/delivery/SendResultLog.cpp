@@ -1,7 +1,6 @@
 #include "sender/delivery/SendResultLog.h"
 
 #include "app/TextCodec.h"
-#include "app/UserDialogs.h"
 #include "sender/FileWrite.h"
 
 namespace korvessa {
@@ -46,14 +45,13 @@ QString writeSendResultLog(const QString& path, const std::vector<RecipientOutco
     return writeFileReportingError(path, sendResultCsv(outcomes));
 }
 
-QString finishSendRun(const std::vector<RecipientOutcome>& outcomes, const QString& dataFolder,
-                      const QDateTime& started, UserDialogs& dialogs) {
+SendRunReport finishSendRun(const std::vector<RecipientOutcome>& outcomes, const QString& dataFolder,
+                            const QDateTime& started) {
     const QString path = sendResultLogPath(dataFolder, started);
     const QString error = writeSendResultLog(path, outcomes);
     QString message = closingMessage(outcomes, path);
     if (!error.isEmpty()) message += QStringLiteral("\r\n送信記録を書けませんでした: ") + error;
-    dialogs.showMessage(message);
-    return path;
+    return {path, message};
 }
 
 }  // namespace korvessa

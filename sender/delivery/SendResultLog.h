@@ -8,7 +8,6 @@
 #include <vector>
 
 namespace korvessa {
-class UserDialogs;
 
 // "送信済み", "拒否" or "未送信".
 QString statusText(DeliveryStatus status);
@@ -21,10 +20,13 @@ QByteArray sendResultCsv(const std::vector<RecipientOutcome>& outcomes);
 // Returns the failure's text, or empty on success.
 QString writeSendResultLog(const QString& path, const std::vector<RecipientOutcome>& outcomes);
 
-// The end of a run: the log written into `dataFolder`, the closing message
-// shown (naming the log when someone did not get the message, or when the
-// log could not be written). Returns the log's path.
-QString finishSendRun(const std::vector<RecipientOutcome>& outcomes, const QString& dataFolder,
-                      const QDateTime& started, UserDialogs& dialogs);
+struct SendRunReport {
+    QString logPath;
+    QString message;  // the closing message, naming the log when someone did not get the message
+};
+// The end of a run: the log written into `dataFolder` and the closing
+// message to show (which also says when the log could not be written).
+SendRunReport finishSendRun(const std::vector<RecipientOutcome>& outcomes, const QString& dataFolder,
+                            const QDateTime& started);
 
 }  // namespace korvessa

@@ -1,16 +1,34 @@
 #include "sender/delivery/SendRun.h"
 
 #include "app/Delay.h"
+#include "app/Settings.h"
 #include "app/UserDialogs.h"
 #include "sender/AddressEntry.h"
 #include "sender/JisMapping.h"
 #include "sender/MailMerge.h"
 #include "sender/PersonaliseBody.h"
 #include "sender/TextTrim.h"
+#include "sender/delivery/SmtpServer.h"
 
 #include <QFileInfo>
 
 namespace korvessa {
+
+SendRequest sendRequestFor(const Settings& settings, const QStringList& entries, const QVector<bool>& checks,
+                           const QString& templateText, const QVector<AttachmentFile>& attachments) {
+    return {templateText,     settings.My_MailSubjectStr,             settings.Msg_FromNameStr,
+            settings.My_MailAddressStr, entries, checks, charsetForChoice(settings.Mail_Encode), attachments};
+}
+
+SmtpServer smtpServerFor(const Settings& settings, const QString& password) {
+    SmtpServer server;
+    server.host = settings.SMTP_HostStr.trimmed();
+    server.portText = settings.SMTP_PortStr;
+    server.user = settings.SMTP_UserStr.trimmed();
+    server.password = password;
+    server.caFile = settings.SMTP_CAFileStr.trimmed();
+    return server;
+}
 
 bool isFullAddress(const QString& address) {
     const qsizetype at = address.indexOf(u'@');

@@ -50,6 +50,15 @@ inline constexpr SendWaits kSmtpWaits{5000, 500};
 inline constexpr SendWaits kThunderbirdWaits{4000, 0};
 inline constexpr SendWaits kOutlookWaits{5000, 0};
 
+struct Settings;
+// The request of the window's run: its fields, the address list, the
+// template's text and the attachments as they stand now.
+SendRequest sendRequestFor(const Settings& settings, const QStringList& entries, const QVector<bool>& checks,
+                           const QString& templateText, const QVector<AttachmentFile>& attachments);
+// A server from the SMTP tab's fields and the password field as shown.
+struct SmtpServer;
+SmtpServer smtpServerFor(const Settings& settings, const QString& password);
+
 // A full address: something, one "@", a domain; no blanks or control
 // characters anywhere.
 bool isFullAddress(const QString& address);

@@ -9,6 +9,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -248,12 +249,13 @@ TEST(SmtpRun, RefusedAndInvalidRecipientsAreListedAndLogged) {
     EXPECT_TRUE(dialogs.statusTexts.contains(QStringLiteral("メール送信中(2/4) TO:不在三郎")));
 
     QTemporaryDir data;
-    const QString log = finishSendRun(*outcomes, data.path() + u'/', QDateTime(QDate(2026, 12, 12), QTime(9, 5, 7)), dialogs);
+    const SendRunReport report =
+        finishSendRun(*outcomes, data.path() + u'/', QDateTime(QDate(2026, 12, 12), QTime(9, 5, 7)));
+    const QString log = report.logPath;
     EXPECT_TRUE(log.endsWith(QStringLiteral("/$SendResult_20261212_090507.csv")));
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_NE(dialogs.messages[0], kRunFinishedMessage);
-    EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("4 件中 2 件")));
-    EXPECT_TRUE(dialogs.messages[0].contains(log));
+    EXPECT_NE(report.message, kRunFinishedMessage);
+    EXPECT_TRUE(report.message.contains(QStringLiteral("4 件中 2 件")));
+    EXPECT_TRUE(report.message.contains(log));
     const QStringList lines = QString::fromUtf8(test::readAll(log)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[1], QStringLiteral("\"1\",\"山田太郎\",\"taro@example.com\",\"送信済み\",\"250 Message accepted\""));
@@ -269,8 +271,9 @@ TEST(SmtpRun, AllSentEndsWithThePlainMessage) {
     const auto outcomes = runAgainst(serverAt(server, TlsMode::None), japaneseRequest(kCharsetUtf8), dialogs);
     ASSERT_TRUE(outcomes);
     QTemporaryDir data;
-    finishSendRun(*outcomes, data.path() + u'/', QDateTime::currentDateTime(), dialogs);
-    EXPECT_EQ(dialogs.messages, QStringList{kRunFinishedMessage});
+    const SendRunReport report = finishSendRun(*outcomes, data.path() + u'/', QDateTime::currentDateTime());
+    EXPECT_EQ(report.message, kRunFinishedMessage);
+    EXPECT_TRUE(QFile::exists(report.logPath));  // a full success is logged too
 }
 
 TEST(SmtpRun, StopEndsAfterTheMessageInProgress) {

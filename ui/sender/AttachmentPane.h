@@ -1,0 +1,44 @@
+#pragma once
+// The attachment panel: "【添付リスト】", "添付読込", "Del" and the icons of
+// the files every message carries. Files dropped on it are added while the
+// sender view is shown.
+#include "sender/delivery/AttachmentList.h"
+
+#include <QWidget>
+
+class QListWidget;
+class QPushButton;
+
+namespace korvessa {
+class UserDialogs;
+}
+
+namespace korvessa::ui {
+
+class AttachmentPane : public QWidget {
+    Q_OBJECT
+public:
+    AttachmentPane(AttachmentList& attachments, QString& LData_Path, UserDialogs& dialogs, QWidget* parent = nullptr);
+
+    void setDropsEnabled(bool enabled) { setAcceptDrops(enabled); }
+    // RefreshAttachmentList: the icons anew from the list.
+    void refresh();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void addByDialog();
+    void removeSelected();
+
+    AttachmentList& attachments_;
+    QString& lDataPath_;
+    UserDialogs& dialogs_;
+    QListWidget* icons_;
+    QPushButton* add_;
+    QPushButton* remove_;
+};
+
+}  // namespace korvessa::ui
