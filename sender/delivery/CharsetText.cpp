@@ -55,6 +55,7 @@ public:
         out_.resize(utf8.size() * 2 + 16);
         used_ = 0;
         if (cd_ == reinterpret_cast<iconv_t>(-1)) return QByteArray();
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // a fresh start in ASCII
         QByteArray input = utf8;
         char* in = input.data();
         size_t inLeft = static_cast<size_t>(input.size());
@@ -167,7 +168,9 @@ bool needsQuoting(const QString& ascii) {
 
 QByteArray encodeInCharset(const QString& text, const QString& charset) {
     if (!isIso2022Jp(charset)) return text.toUtf8();
-    Iso2022JpWriter writer;
+    // Header words are converted a character at a time: one converter per
+    // thread instead of one per call.
+    thread_local Iso2022JpWriter writer;
     return writer.convert(widenHalfWidthKatakana(text).toUtf8());
 }
 

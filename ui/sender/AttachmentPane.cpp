@@ -93,10 +93,16 @@ void AttachmentPane::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void AttachmentPane::dropEvent(QDropEvent* event) {
+    QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile()) attachments_.add(url.toLocalFile());
-    refresh();
+        if (url.isLocalFile()) paths.append(url.toLocalFile());
+    addFiles(paths);
     event->acceptProposedAction();
+}
+
+void AttachmentPane::addFiles(const QStringList& paths) {
+    for (const QString& path : paths) attachments_.add(path);
+    refresh();
 }
 
 void AttachmentPane::resizeEvent(QResizeEvent* event) {

@@ -23,6 +23,8 @@ public:
     void setDropsEnabled(bool enabled) { setAcceptDrops(enabled); }
     // RefreshAttachmentList: the icons anew from the list.
     void refresh();
+    // Dropped files, in the order the drop delivers them.
+    void addFiles(const QStringList& paths);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

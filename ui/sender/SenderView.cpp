@@ -65,7 +65,7 @@ void SenderView::runSmtp() {
                        richTextOf(*page_->editor()->document()).plainText(), attachmentList_.files());
     if (!confirmSmtpRun(request, dialogs_)) return;
     SmtpDelivery delivery(smtpServerFor(session_.settings, page_->password()));
-    execute(request, delivery, kSmtpWaits, page_->smtpSendButton());
+    execute(request, delivery, waits.smtp, page_->smtpSendButton());
 }
 
 void SenderView::runMailer() {
@@ -81,11 +81,11 @@ void SenderView::runMailer() {
         ThunderbirdDelivery delivery(s.parameters.value(QStringLiteral("ThdrPath")), session_.folders().workFolder(),
                                      dialogs_);
         if (confirmMailerRun(request, delivery, dialogs_))
-            execute(request, delivery, kThunderbirdWaits, page_->mailerSendButton());
+            execute(request, delivery, waits.thunderbird, page_->mailerSendButton());
     } else {
         OutlookDelivery delivery(dialogs_);
         if (confirmMailerRun(request, delivery, dialogs_))
-            execute(request, delivery, kOutlookWaits, page_->mailerSendButton());
+            execute(request, delivery, waits.outlook, page_->mailerSendButton());
     }
 }
 

@@ -5,6 +5,7 @@
 // message in progress.
 #include "sender/AddressList.h"
 #include "sender/delivery/AttachmentList.h"
+#include "sender/delivery/SendRun.h"
 
 #include <QObject>
 
@@ -14,10 +15,7 @@ class QWidget;
 namespace korvessa {
 class AppSession;
 class MessageDelivery;
-class SendRun;
 class UserDialogs;
-struct SendRequest;
-struct SendWaits;
 }
 
 namespace korvessa::ui {
@@ -43,6 +41,13 @@ public:
 
     void runSmtp();
     void runMailer();
+
+    // The pauses of each path; tests set them to zero.
+    struct Waits {
+        SendWaits smtp = kSmtpWaits;
+        SendWaits thunderbird = kThunderbirdWaits;
+        SendWaits outlook = kOutlookWaits;
+    } waits;
 
 private:
     void execute(const SendRequest& request, MessageDelivery& delivery, const SendWaits& waits, QPushButton* command);

@@ -17,9 +17,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -65,6 +62,7 @@ protected:
         session_->sideFiles.smtpPassCode = *Encrypt_PassCode(QStringLiteral("secret"));
         window_ = std::make_unique<QWidget>();
         view_ = new ui::SenderView(*session_, dialogs_, window_.get());
+        view_->waits = {{0, 0}, {0, 0}, {0, 0}};
         auto* split = new QSplitter(Qt::Vertical, window_.get());
         split->addWidget(view_->panel());
         split->addWidget(view_->page());
@@ -103,13 +101,7 @@ TEST_F(SenderViewTest, ScreenshotsInThemeZeroAndTheDarkTheme) {
     QTemporaryDir files;
     test::writeAll(files.filePath(QStringLiteral("見積書.pdf")), "%PDF-1.4");
     test::writeAll(files.filePath(QStringLiteral("価格表.xlsx")), "xlsx");
-    for (const QString& name : {QStringLiteral("見積書.pdf"), QStringLiteral("価格表.xlsx")}) {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(files.filePath(name))});
-        view_->setShown(true);
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view_->attachmentPane(), &drop);
-    }
+    view_->attachmentPane()->addFiles({files.filePath(QStringLiteral("見積書.pdf")), files.filePath(QStringLiteral("価格表.xlsx"))});
     EXPECT_EQ(child<QListWidget>("attachmentIcons")->count(), 2);
     window_->show();
     QApplication::processEvents();
