@@ -9,10 +9,8 @@
 #include "app/UserDialogs.h"
 #include "cli/CliCommand.h"
 #include "cli/OptionTable.h"
-#include "sender/AddressListFile.h"
-#include "sender/MailMerge.h"
+#include "cli/SenderInputs.h"
 #include "sender/SmtpPasswordFile.h"
-#include "sender/TemplateFile.h"
 #include "sender/delivery/EmlFolderDelivery.h"
 #include "sender/delivery/SendResultLog.h"
 #include "sender/delivery/SendRun.h"
@@ -49,16 +47,8 @@ int runSend(const ParsedArguments& args) {
     if (!encoding.isEmpty() && encoding != QStringLiteral("iso-2022-jp") && encoding != QStringLiteral("utf-8"))
         return args.usageError(QStringLiteral("--encoding is iso-2022-jp or utf-8"));
 
-    const auto entries = readAddressListFile(args.value("--list"));
-    if (!entries) {
-        printErr(QStringLiteral("%1: utf-8文字コードセットで保存してください\n").arg(args.value("--list")));
-        return 1;
-    }
-    const TemplateFileRead read = readTemplateFile(args.value("--template"));
-    if (!read.text) {
-        printErr(read.error + u'\n');
-        return 1;
-    }
+    const auto inputs = readSenderInputs(args);
+    if (!inputs) return 1;
     QVector<AttachmentFile> attachments;
     for (const QString& path : args.values("--attach")) attachments.append({QFileInfo(path).fileName(), path});
 
@@ -71,8 +61,8 @@ int runSend(const ParsedArguments& args) {
     if (args.has("--user")) settings.SMTP_UserStr = args.value("--user");
     if (args.has("--ca-file")) settings.SMTP_CAFileStr = args.value("--ca-file");
     // Every entry of the file is a recipient: a list file has no check marks.
-    const SendRequest request = sendRequestFor(settings, *entries, QVector<bool>(entries->size(), true),
-                                               read.text->plainText(), attachments);
+    const SendRequest request = sendRequestFor(settings, inputs->entries, QVector<bool>(inputs->entries.size(), true),
+                                               inputs->templateText, attachments);
 
     std::unique_ptr<MessageDelivery> delivery;
     if (args.has("--dry-run"))

@@ -55,27 +55,28 @@ void SenderView::storeIntoSession() {
     session_.settings.Mail_Tabindx = page_->activeTab();
 }
 
+bool SenderView::stopRunning() {
+    if (!running_) return false;
+    running_->requestStop();
+    return true;
+}
+
+SendRequest SenderView::currentRequest() const {
+    return sendRequestFor(session_.settings, addressList_.entries(), session_.sideFiles.addressChecks,
+                          richTextOf(*page_->editor()->document()).plainText(), attachmentList_.files());
+}
+
 void SenderView::runSmtp() {
-    if (running_) {
-        running_->requestStop();
-        return;
-    }
-    const SendRequest request =
-        sendRequestFor(session_.settings, addressList_.entries(), session_.sideFiles.addressChecks,
-                       richTextOf(*page_->editor()->document()).plainText(), attachmentList_.files());
+    if (stopRunning()) return;
+    const SendRequest request = currentRequest();
     if (!confirmSmtpRun(request, dialogs_)) return;
     SmtpDelivery delivery(smtpServerFor(session_.settings, page_->password()));
     execute(request, delivery, waits.smtp, page_->smtpSendButton());
 }
 
 void SenderView::runMailer() {
-    if (running_) {
-        running_->requestStop();
-        return;
-    }
-    const SendRequest request =
-        sendRequestFor(session_.settings, addressList_.entries(), session_.sideFiles.addressChecks,
-                       richTextOf(*page_->editor()->document()).plainText(), attachmentList_.files());
+    if (stopRunning()) return;
+    const SendRequest request = currentRequest();
     const Settings& s = session_.settings;
     if (s.MailerIndx == kMailerThunderbird) {
         ThunderbirdDelivery delivery(s.parameters.value(QStringLiteral("ThdrPath")), session_.folders().workFolder(),

@@ -50,6 +50,9 @@ public:
     } waits;
 
 private:
+    // While a run goes on, its command stops it; true when it did.
+    bool stopRunning();
+    SendRequest currentRequest() const;
     void execute(const SendRequest& request, MessageDelivery& delivery, const SendWaits& waits, QPushButton* command);
 
     AppSession& session_;

@@ -44,14 +44,14 @@ TEST_F(SendCli, PrintsEachRecipientsOutcomeAndLogsTheRun) {
     EXPECT_EQ(run.exitCode, 1);  // not everyone got the message
     const QStringList lines = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("1\t送信済み\ttaro@example.com\t山田太郎\t")));
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("1\t送信済み\ttaro@example.com\t山田 太郎\t")));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("2\t拒否\tgone@example.com\t不在\t550")));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("3\t未送信\tnul\t")));
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("控え\t送信済み\tme@example.com\t")));
     EXPECT_TRUE(QString::fromUtf8(run.err).contains(QStringLiteral("4 件中 2 件")));
     EXPECT_EQ(QDir(dataFolder_).entryList({QStringLiteral("$SendResult_*.csv")}).size(), 1);
     ASSERT_EQ(server.received().size(), 2u);
-    EXPECT_EQ(test::parseReceived(server.received()[0].bytes).body, QStringLiteral("山田太郎様\n送信者です。"));
+    EXPECT_EQ(test::parseReceived(server.received()[0].bytes).body, QStringLiteral("山田 太郎様\n送信者です。"));
 }
 
 TEST_F(SendCli, DryRunWritesTheMessagesAsFiles) {
