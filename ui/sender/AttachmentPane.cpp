@@ -27,7 +27,7 @@ constexpr int kContentTypeRole = Qt::UserRole + 1;
 
 }  // namespace
 
-AttachmentPane::AttachmentPane(AttachmentList& attachments, QString& LData_Path, UserDialogs& dialogs, QWidget* parent)
+AttachmentPane::AttachmentPane(SendAttachments& attachments, QString& LData_Path, UserDialogs& dialogs, QWidget* parent)
     : QWidget(parent), attachments_(attachments), lDataPath_(LData_Path), dialogs_(dialogs) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -55,8 +55,8 @@ AttachmentPane::AttachmentPane(AttachmentList& attachments, QString& LData_Path,
 void AttachmentPane::refresh() {
     icons_->clear();
     TFileAssociationDetails details(logicalDpiX());
-    const QVector<AttachmentItem> items = attachments_.items();
-    for (const AttachmentItem& item : items) details.AddFile(item.fileName);
+    const QVector<SendAttachmentItem> items = attachments_.items();
+    for (const SendAttachmentItem& item : items) details.AddFile(item.fileName);
     details.GetFileIconsAndDescriptions();
     icons_->setIconSize(QSize(details.iconSize(), details.iconSize()));
     for (int k = 0; k < items.size(); ++k) {

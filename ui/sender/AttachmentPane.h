@@ -2,7 +2,7 @@
 // The attachment panel: "【添付リスト】", "添付読込", "Del" and the icons of
 // the files every message carries. Files dropped on it are added while the
 // sender view is shown.
-#include "sender/delivery/AttachmentList.h"
+#include "sender/delivery/SendAttachments.h"
 
 #include <QWidget>
 
@@ -18,7 +18,7 @@ namespace korvessa::ui {
 class AttachmentPane : public QWidget {
     Q_OBJECT
 public:
-    AttachmentPane(AttachmentList& attachments, QString& LData_Path, UserDialogs& dialogs, QWidget* parent = nullptr);
+    AttachmentPane(SendAttachments& attachments, QString& LData_Path, UserDialogs& dialogs, QWidget* parent = nullptr);
 
     void setDropsEnabled(bool enabled) { setAcceptDrops(enabled); }
     // RefreshAttachmentList: the icons anew from the list.
@@ -35,7 +35,7 @@ private:
     void addByDialog();
     void removeSelected();
 
-    AttachmentList& attachments_;
+    SendAttachments& attachments_;
     QString& lDataPath_;
     UserDialogs& dialogs_;
     QListWidget* icons_;

@@ -90,9 +90,9 @@ void SenderView::runMailer() {
     }
 }
 
-void SenderView::execute(const SendRequest& request, MessageDelivery& delivery, const SendWaits& waits,
+void SenderView::execute(const SendRequest& request, MessageDelivery& delivery, const SendWaits& pauses,
                          QPushButton* command) {
-    SendRun run(request, delivery, dialogs_, waits);
+    SendRun run(request, delivery, dialogs_, pauses);
     const QString caption = command->text();
     QPushButton* other = command == page_->smtpSendButton() ? page_->mailerSendButton() : page_->smtpSendButton();
     other->setEnabled(false);

@@ -4,7 +4,7 @@
 // run goes on its command reads "送信中止" and stops the run after the
 // message in progress.
 #include "sender/AddressList.h"
-#include "sender/delivery/AttachmentList.h"
+#include "sender/delivery/SendAttachments.h"
 #include "sender/delivery/SendRun.h"
 
 #include <QObject>
@@ -53,13 +53,13 @@ private:
     // While a run goes on, its command stops it; true when it did.
     bool stopRunning();
     SendRequest currentRequest() const;
-    void execute(const SendRequest& request, MessageDelivery& delivery, const SendWaits& waits, QPushButton* command);
+    void execute(const SendRequest& request, MessageDelivery& delivery, const SendWaits& pauses, QPushButton* command);
 
     AppSession& session_;
     UserDialogs& dialogs_;
     QWidget* window_;
     AddressList addressList_;
-    AttachmentList attachmentList_;
+    SendAttachments attachmentList_;
     QWidget* panel_;
     AddressListPane* addresses_;
     AttachmentPane* attachments_;

@@ -3,7 +3,7 @@
 #include "app/Settings.h"
 #include "sender/SenderFields.h"
 #include "sender/SenderLayout.h"
-#include "sender/delivery/AttachmentList.h"
+#include "sender/delivery/SendAttachments.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +11,12 @@
 namespace korvessa {
 namespace {
 
-TEST(AttachmentList, SameNamesSendTheNewestFileAndRemoveTheNewestLine) {
-    AttachmentList list;
+TEST(SendAttachments, SameNamesSendTheNewestFileAndRemoveTheNewestLine) {
+    SendAttachments list;
     list.add(QStringLiteral("/a/見積書.pdf"));
     list.add(QStringLiteral("/b/memo.txt"));
     list.add(QStringLiteral("/c/見積書.pdf"));
-    const QVector<AttachmentItem> items = list.items();
+    const QVector<SendAttachmentItem> items = list.items();
     ASSERT_EQ(items.size(), 3);  // two icons of one name
     EXPECT_EQ(items[0].fileName, QStringLiteral("見積書.pdf"));
     EXPECT_EQ(items[0].contentType, QStringLiteral("application/pdf"));
