@@ -78,7 +78,8 @@ TEST_F(ThunderbirdRun, TextArrivesUnchangedAndCtrlEnterReachesTheComposeWindow) 
     request.attachments = {{QStringLiteral("b, c.pdf"), files.filePath(QStringLiteral("b, c.pdf"))}};
 
     test::ScriptedDialogs dialogs;
-    ThunderbirdDelivery delivery(QStringLiteral(KORVESSA_THUNDERBIRD_STANDIN), work_.path(), dialogs, 700);
+    // Time for the stand-in to map and focus its window on a busy machine.
+    ThunderbirdDelivery delivery(QStringLiteral(KORVESSA_THUNDERBIRD_STANDIN), work_.path(), dialogs, 2500);
     SendRun run(request, delivery, dialogs, kNoWaits);
     // Each message gets its own record file: the stand-in learns it from the environment.
     test::ScopedEnv record("KORVESSA_STANDIN_RECORD", recordFor(0).toUtf8());
