@@ -4,6 +4,8 @@
 #include "ui/ArchiveSearchBinding.h"
 #include "ui/CommandActions.h"
 #include "ui/FontBar.h"
+#include "ui/sender/SenderPage.h"
+#include "ui/sender/SenderView.h"
 #include "ui/HtmlView.h"
 #include "ui/PageArea.h"
 #include "ui/Themes.h"
@@ -86,6 +88,9 @@ MainWindow::MainWindow(const AppFolders& folders, const StartArguments& argument
     applyStartTheme(arguments);
     // The archive list opens only over a connection the data module made.
     commands_.setEnabled(Command::DBConnect, false);
+    sender_ = new SenderView(session_, dialogs_, this);
+    upper_->setSenderPanel(sender_->panel());
+    pages_->setSenderPage(sender_->page());
     bindCommands();
     applySettings();
     core_.shown().ClearMessageView();
@@ -272,6 +277,10 @@ void MainWindow::storeSettings() {
 void MainWindow::syncViews() {
     upper_->setViewState(views_.bodyViewVisible(), views_.fileListsVisible(), views_.senderPanelVisible(),
                          views_.dropAreaAttached());
+    if (!sender_) return;
+    // The font bar formats the template while the sender view is shown.
+    sender_->setShown(views_.senderPanelVisible());
+    fontBar_->setTarget(views_.senderPanelVisible() ? sender_->page()->editor() : bodyView());
 }
 
 void MainWindow::syncBody() {
@@ -397,6 +406,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         htmlView()->closeBrowser();
     });
     storeSettings();
+    sender_->storeIntoSession();
     session_.save();
     archive_->releaseLock();
     event->accept();

@@ -50,6 +50,13 @@ UpperPane::UpperPane(QWidget* parent) : QWidget(parent) {
         layout->addWidget(w);
 }
 
+void UpperPane::setSenderPanel(QWidget* panel) {
+    delete layout()->replaceWidget(senderPanel_, panel);
+    delete senderPanel_;
+    senderPanel_ = panel;
+    senderPanel_->hide();
+}
+
 void UpperPane::setViewState(bool bodyVisible, bool fileListsVisible, bool senderPanelVisible, bool dropsAccepted) {
     bodyVisible_ = bodyVisible;
     bodyView_->setVisible(bodyVisible);

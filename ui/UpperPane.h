@@ -25,6 +25,8 @@ public:
     // The view state: which of the pane's parts show, and whether drops
     // are taken.
     void setViewState(bool bodyVisible, bool fileListsVisible, bool senderPanelVisible, bool dropsAccepted);
+    // The sender view's address and attachment panel takes its place.
+    void setSenderPanel(QWidget* panel);
 
     // What a drop does with the data it offers: its files, or its message
     // data under one name, go to `dropped` as items.

@@ -188,6 +188,27 @@ TEST_F(MainWindowTest, CommandAreaAndStatusBar) {
     EXPECT_TRUE(body->isVisible());
 }
 
+TEST_F(MainWindowTest, SenderViewTakesTheUpperPaneAndItsPage) {
+    QTextEdit* body = window()->bodyView();
+    window()->commands().execute(Command::MLSender);
+    EXPECT_TRUE(window()->commands().isChecked(Command::MLSender));
+    EXPECT_FALSE(body->isVisible());
+    EXPECT_TRUE(tabShown(Page::MailSend));
+    EXPECT_EQ(pages().currentIndex(), static_cast<int>(Page::MailSend));
+    QWidget* panel = window()->findChild<QWidget*>(QStringLiteral("senderPanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(window()->findChild<QTextEdit*>(QStringLiteral("templateEditor"))->isVisible());
+    if (const QByteArray folder = qgetenv("KORVESSA_SCREENSHOT_DIR"); !folder.isEmpty())
+        window()->grab().save(QString::fromUtf8(folder) + QStringLiteral("/window-sender-view.png"));
+    // The file-processing view replaces it; leaving that brings the mail view back.
+    window()->commands().execute(Command::DBBackup);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(tabShown(Page::MailSend));
+    window()->commands().execute(Command::DBBackup);
+    EXPECT_TRUE(body->isVisible());
+}
+
 TEST_F(MainWindowTest, ShownMailIsRegisteredAndListedInTheArchive) {
     EXPECT_FALSE(window()->commands().isEnabled(Command::DBConnect));
     window()->openArchive();
