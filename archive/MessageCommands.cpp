@@ -8,6 +8,7 @@
 #include "archive/ExportName.h"
 #include "archive/MessageFetch.h"
 #include "archive/NamedStatement.h"
+#include "mailread/ReadingTexts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,7 +69,7 @@ void DispMsgDatExecute(const QSqlDatabase& db, const CurrentRow& current, const 
     else if (fetched->fileExt.compare(QStringLiteral(".msg"), Qt::CaseInsensitive) == 0)
         readers.ReadMsgFile(fetched->path);
     else
-        dialogs.showMessage(archivetext::NotAMailFile);
+        dialogs.showMessage(readingtext::NotAMailFile);
     removeIfExists(state.awk_MessageFile);
     removeIfExists(state.mwk_MessageFile);
     state.MessageSaveEnabled = true;

@@ -7,6 +7,7 @@
 #include "mailread/DropCopy.h"
 #include "mailread/MessagePresenter.h"
 #include "mailread/MessageView.h"
+#include "mailread/ReadingTexts.h"
 #include "mailread/tnef/SafeFileName.h"
 
 #include <QDir>
@@ -136,7 +137,7 @@ void MailImport::importFiles(const QStringList& files) {
         emptyListsAndBody();
         MessageFile_ = files[i];
         const bool mailFile = kindOf(MessageFile_) != MailKind::None;
-        if (!mailFile) dialogs_.showMessage(kNotMailFile);
+        if (!mailFile) dialogs_.showMessage(readingtext::NotAMailFile);
         previousRead = mailFile && readChosenFile(MessageFile_);
         if (previousRead) {
             window_.commands().setEnabled(Command::MessageSave, true);
@@ -158,7 +159,7 @@ void MailImport::DropEmptyTarget1Drop(const QVector<DroppedItem>& items) {
         emptyListsAndBody();
         const MailKind kind = kindOf(item.fileName);
         if (kind == MailKind::None) {
-            dialogs_.showMessage(kNotMailFile);
+            dialogs_.showMessage(readingtext::NotAMailFile);
             break;
         }
         awk_MessageFile_ = folders_.workFolder() + safeFileName(QFileInfo(item.fileName).fileName());

@@ -20,7 +20,6 @@ class MessageView;
 class UserDialogs;
 struct Settings;
 
-inline const QString kNotMailFile = QStringLiteral("メールファイルではありません");
 inline const QString kDropUnreadable = QStringLiteral("** メール内容が読めませんでした **");
 inline const QString kMsgNotReadable =
     QStringLiteral("Outlookメッセージ(.msg)の読み込みにはまだ対応していません");

@@ -1,6 +1,7 @@
 #pragma once
-// The five visual styles a user can choose. Unknown numbers leave the style
-// as it is.
+// How each theme looks: the Qt style and palette of the visual styles a user
+// can choose (the choice itself is app/Themes.h). Unknown numbers leave the
+// style as it is.
 namespace korvessa::ui {
 
 void applyTheme(int styleNum);

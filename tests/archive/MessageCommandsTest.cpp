@@ -4,6 +4,7 @@
 #include "archive/ExportName.h"
 #include "archive/MessageCommands.h"
 #include "archive/MessageFetch.h"
+#include "mailread/ReadingTexts.h"
 #include "tests/archive/ArchiveTestSupport.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -69,7 +70,7 @@ TEST_F(RowCommands, ShowRefusesAStoredFileThatIsNoMail) {
     QSqlQuery q(archive.db());
     ASSERT_TRUE(q.exec("update Message_DatTBL set Message_FileName = 'note.TXT', Message_FileExt = '.TXT'"));
     DispMsgDatExecute(archive.db(), row(), workFolder, readers(), state, dialogs);
-    EXPECT_EQ(dialogs.messages, QStringList{archivetext::NotAMailFile});
+    EXPECT_EQ(dialogs.messages, QStringList{readingtext::NotAMailFile});
     EXPECT_TRUE(readEml.isEmpty());
     EXPECT_FALSE(QFile::exists(workFolder + "/note.TXT"));
 }
@@ -81,7 +82,7 @@ TEST_F(RowCommands, FetchOfAMissingRawRowFailsWithoutWriting) {
     ASSERT_TRUE(key);
     EXPECT_FALSE(FetchMsgDat(archive.db(), *key, workFolder, dialogs));
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].startsWith("Cannot create file")) << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(dialogs.messages[0].startsWith(archivetext::WorkCopyUnwritable.section(u':', 0, 0))) << dialogs.messages[0].toStdString();
     EXPECT_TRUE(QDir(workFolder).isEmpty());
 }
 
