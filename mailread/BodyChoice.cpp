@@ -1,6 +1,6 @@
 #include "mailread/BodyChoice.h"
 
-#include "mailread/MessagePresenter.h"
+#include "mailread/PgpArmour.h"
 
 namespace korvessa {
 namespace {

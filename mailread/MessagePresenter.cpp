@@ -11,6 +11,7 @@
 #include "mailread/HtmlViewPort.h"
 #include "mailread/MessageParts.h"
 #include "mailread/MessageView.h"
+#include "mailread/PgpArmour.h"
 #include "mailread/RecordReader.h"
 #include "mailread/TnefExtraction.h"
 
@@ -23,10 +24,6 @@ const QString kZoomKey = QStringLiteral("ZOOM");
 const QString kDefaultZoom = QStringLiteral("70");
 
 }  // namespace
-
-bool containsPgpBlock(const QString& text) {
-    return text.contains(QStringLiteral("-----BEGIN PGP MESSAGE-----"));
-}
 
 MessagePresenter::MessagePresenter(MessageView& view, MainWindowViews& window, HtmlViewPort& html,
                                    ParameterTable& parameters, AppFolders folders, UserDialogs& dialogs, int dpi)

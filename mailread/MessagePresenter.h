@@ -72,7 +72,4 @@ private:
     double zoom_ = 0.7;
 };
 
-// True when `text` holds an armoured PGP message.
-bool containsPgpBlock(const QString& text);
-
 }  // namespace korvessa
