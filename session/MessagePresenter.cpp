@@ -1,19 +1,19 @@
-#include "mailread/MessagePresenter.h"
+#include "session/MessagePresenter.h"
 
 #include "app/Delay.h"
-#include "app/MainWindowViews.h"
 #include "app/ParameterTable.h"
 #include "app/SideFiles.h"
 #include "app/TextCodec.h"
 #include "app/UserDialogs.h"
 #include "mailread/BodyChoice.h"
 #include "mailread/FileAssociationDetails.h"
-#include "mailread/HtmlViewPort.h"
 #include "mailread/MessageParts.h"
-#include "mailread/MessageView.h"
 #include "mailread/PgpArmour.h"
 #include "mailread/RecordReader.h"
 #include "mailread/TnefExtraction.h"
+#include "session/HtmlViewPort.h"
+#include "session/MainWindowViews.h"
+#include "session/MessageView.h"
 
 #include <QFileInfo>
 
@@ -196,8 +196,6 @@ void MessagePresenter::ensureHtmlViewCreated() {
 }
 
 void MessagePresenter::finishRead() {
-    if (!window_.mode().test(MainWindowMode::ArchiveMessageShown))
-        window_.commands().setEnabled(Command::DBUpdate, true);
     view_.notifyChanged();
     dialogs_.setStatusText(QStringLiteral("メッセージを表示しました"));
 }

@@ -2,7 +2,7 @@
 // (the CLI's import) is the body the message view shows, and so is its kind.
 #include "archive/MessageForArchive.h"
 #include "tests/archive/ArchiveTestSupport.h"
-#include "tests/mailread/MessageViewFixture.h"
+#include "tests/session/MessageViewFixture.h"
 
 #include <QDirIterator>
 #include <QSqlQuery>
