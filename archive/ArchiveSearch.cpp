@@ -5,7 +5,6 @@
 namespace korvessa {
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyy/MM/dd");
 constexpr QChar kEscape = u'\\';
 
 bool isBlank(QChar c) {
@@ -83,37 +82,6 @@ bool SearchConditions::hasBodyKeywords() const {
         for (QChar c : line)
             if (!c.isSpace()) return true;
     return false;
-}
-
-QString subjectPattern(const QString& boxText) {
-    QString pattern = boxText;
-    pattern.replace(u'*', u'%');
-    pattern.replace(u'?', u'_');
-    return pattern;
-}
-
-QString bodyTerm(const QString& line) {
-    QString term = line;
-    for (QChar& c : term)
-        if (isBlank(c)) c = u'%';
-    return u'%' + term + u'%';
-}
-
-QString filterText(const SearchConditions& c) {
-    QString text = QStringLiteral("MESSAGE_DATE >= '%1' AND MESSAGE_DATE <= '%2'")
-                       .arg(c.fromDate.toString(kDateFormat), c.toDate.toString(kDateFormat));
-    if (!c.subject.isEmpty()) text += QStringLiteral(" AND MESSAGE_SUBJECT LIKE '%1'").arg(subjectPattern(c.subject));
-    if (!c.senderName.isEmpty()) text += QStringLiteral(" AND SENDER_NAME LIKE '%1'").arg(subjectPattern(c.senderName));
-    if (c.hasBodyKeywords()) {
-        QString body;
-        for (int k = 0; k < c.bodyLines.size(); ++k) {
-            const QString term = QStringLiteral("(MAILBODY LIKE '%1')").arg(bodyTerm(c.bodyLines[k]));
-            if (k == 0) body = u'(' + term;
-            else body += (c.join == KeywordJoin::And ? QStringLiteral(" and ") : QStringLiteral(" or ")) + term;
-        }
-        text += QStringLiteral(" AND ") + body + u')';
-    }
-    return text;
 }
 
 SqlCondition sqlCondition(const SearchConditions& c, bool bodySignatures) {

@@ -74,17 +74,17 @@ RegistrationResult MessageRegistrar::registerMessage(const RegistrationInput& in
     const BibliographicRecord& r = input.record;
     const QDateTime date = parseMessageDate(r.Message_Date);
     if (!date.isValid())
-        return {RegistrationOutcome::InputUnreadable, QStringLiteral("'%1' is not a valid date and time").arg(r.Message_Date)};
+        return {RegistrationOutcome::InputUnreadable, archivetext::DateUnreadable.arg(r.Message_Date)};
     // The file is read before anything is written, so that a file that
     // vanished leaves the archive untouched.
     QFile raw(input.rawFile);
     if (!raw.open(QIODevice::ReadOnly))
         return {RegistrationOutcome::InputUnreadable,
-                QStringLiteral("Cannot open file \"%1\". %2").arg(input.rawFile, raw.errorString())};
+                archivetext::RawFileUnopenable.arg(input.rawFile, raw.errorString())};
     const QByteArray bytes = raw.readAll();
     if (raw.error() != QFileDevice::NoError)
         return {RegistrationOutcome::InputUnreadable,
-                QStringLiteral("Cannot read file \"%1\". %2").arg(input.rawFile, raw.errorString())};
+                archivetext::RawFileUnreadable.arg(input.rawFile, raw.errorString())};
 
     const QString fileName = QFileInfo(input.rawFile).fileName().trimmed();
     const QString extension = extensionOf(fileName).trimmed();

@@ -7,14 +7,11 @@ namespace korvessa::cli {
 namespace {
 
 int runExport(const ParsedArguments& args) {
-    const std::optional<ArchiveKey> key = keyFromArguments(args);
-    if (!key) return kUsageError;
     OpenedArchive archive;
-    if (!archive.open(args)) return 1;
-    const std::optional<QByteArray> bytes = storedFileOf(archive, *key);
-    if (!bytes) return 1;
+    QByteArray bytes;
+    if (const int status = readNamedStoredFile(args, archive, &bytes)) return status;
     const QString target = args.positional().first();
-    if (!writeFileAtomically(target, *bytes)) {
+    if (!writeFileAtomically(target, bytes)) {
         printErr(QStringLiteral("korvessa-cli: cannot write %1\n").arg(target));
         return 1;
     }

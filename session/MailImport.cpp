@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/UserDialogs.h"
 #include "mailread/DropCopy.h"
+#include "mailread/ReadingTexts.h"
 #include "mailread/tnef/SafeFileName.h"
 #include "session/MainWindowViews.h"
 #include "session/MessageOnScreen.h"
@@ -126,7 +127,7 @@ void MailImport::DropEmptyTarget1Drop(const QVector<DroppedItem>& items) {
     for (const DroppedItem& item : items) {
         emptyListsAndBody();
         if (mailKindOf(item.fileName) == MailKind::None) {
-            dialogs_.showMessage(kNotMailFile);
+            dialogs_.showMessage(readingtext::NotAMailFile);
             break;
         }
         const QString copy = workCopyPath(item.fileName);

@@ -8,7 +8,7 @@
 #include "ui/HtmlView.h"
 #include "ui/MainWindow.h"
 #include "ui/SplashView.h"
-#include "ui/Themes.h"
+#include "ui/ThemeStyles.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -115,9 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
     Archive, RegistrationFailure,
     ::testing::Values(
         FailureCase{"UnreadableDate", [](RegistrationInput& in, const QString&) { in.record.Message_Date = "昨日"; },
-                    QStringLiteral("'昨日' is not a valid date"), false},
+                    archivetext::DateUnreadable.arg(QStringLiteral("昨日")), false},
         FailureCase{"VanishedFile", [](RegistrationInput& in, const QString&) { QFile::remove(in.rawFile); },
-                    QStringLiteral("Cannot open file"), false},
+                    archivetext::RawFileUnopenable.section(u':', 0, 0), false},
         // Too long for its column: the insert fails and no row has the key,
         // so the update stores nothing either.
         FailureCase{"IndexRowRefused",

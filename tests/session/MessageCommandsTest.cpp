@@ -4,6 +4,7 @@
 #include "archive/ArchiveTable.h"
 #include "archive/ExportName.h"
 #include "archive/MessageFetch.h"
+#include "mailread/ReadingTexts.h"
 #include "session/MessageCommands.h"
 #include "tests/archive/ArchiveTestSupport.h"
 #include "tests/session/MessageViewFixture.h"
@@ -67,7 +68,7 @@ TEST_F(RowCommands, ShowRefusesAStoredFileThatIsNoMail) {
     QSqlQuery q(archive.db());
     ASSERT_TRUE(q.exec("update Message_DatTBL set Message_FileName = 'note.TXT', Message_FileExt = '.TXT'"));
     rowCommands().DispMsgDatExecute();
-    EXPECT_EQ(dialogs.messages, QStringList{archivetext::NotAMailFile});
+    EXPECT_EQ(dialogs.messages, QStringList{readingtext::NotAMailFile});
     EXPECT_TRUE(view.record.Message_Subject.isEmpty());
     EXPECT_EQ(shown.source(), MessageSource::None);
     EXPECT_FALSE(QFile::exists(workFolder + "note.TXT"));
@@ -80,7 +81,7 @@ TEST_F(RowCommands, FetchOfAMissingRawRowFailsWithoutWriting) {
     ASSERT_TRUE(key);
     EXPECT_FALSE(FetchMsgDat(archive.db(), *key, workFolder, dialogs));
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].startsWith("Cannot create file")) << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(dialogs.messages[0].startsWith(archivetext::WorkCopyUnwritable.section(u':', 0, 0))) << dialogs.messages[0].toStdString();
     EXPECT_TRUE(QDir(workFolder).isEmpty());
 }
 

@@ -1,6 +1,7 @@
 // Reading a mail into the message view: fields, body, HTML, attachments,
 // raw source, the reading flags, and the clearing of the view.
 #include "mailread/FileAssociationDetails.h"
+#include "mailread/ReadingTexts.h"
 #include "session/AttachmentListEvents.h"
 #include "tests/session/MessageViewFixture.h"
 
@@ -182,7 +183,7 @@ TEST_F(PresentationTest, StoredMessageDoesNotOfferRegistration) {
 
     // A file the program does not read leaves nothing on screen to register.
     EXPECT_FALSE(shown.show(MessageSource::DiskFile, writeMail(QStringLiteral("n.txt"), "text")));
-    EXPECT_EQ(dialogs.messages, QStringList{kNotMailFile});
+    EXPECT_EQ(dialogs.messages, QStringList{readingtext::NotAMailFile});
     EXPECT_EQ(shown.source(), MessageSource::None);
     EXPECT_TRUE(shown.file().isEmpty());
 }

@@ -8,7 +8,7 @@
 #include "ui/HtmlView.h"
 #include "ui/MainWindow.h"
 #include "ui/PageArea.h"
-#include "ui/Themes.h"
+#include "ui/ThemeStyles.h"
 #include "ui/UpperPane.h"
 #include "ui/archive/TDBListFrm.h"
 
