@@ -2,6 +2,7 @@
 
 #include "app/SideFiles.h"
 #include "app/TextCodec.h"
+#include "mailread/EncodedWords.h"
 
 namespace korvessa {
 namespace {
@@ -16,22 +17,6 @@ void collectLeafObjects(GMimeObject* object, QVector<GMimeObject*>& leaves) {
     leaves.push_back(object);
 }
 
-QString textInCharset(const QByteArray& bytes, QByteArray charset) {
-    charset = charset.trimmed().toLower();
-    if (charset.startsWith("iso-2022-jp")) return decodeIso2022Jp(bytes);
-    // Japanese mail labels Windows' Shift-JIS with several names; CP932 reads
-    // them all, including the NEC and IBM rows strict Shift_JIS lacks.
-    if (charset == "shift_jis" || charset == "shift-jis" || charset == "sjis" || charset == "x-sjis" ||
-        charset == "windows-31j" || charset == "cp932" || charset == "ms932")
-        return decodeCp932(bytes);
-    if (charset == "utf-8" || charset == "utf8") {
-        if (isValidUtf8(bytes)) return decodeUtf8(bytes);
-    } else if (!charset.isEmpty() && charset != "us-ascii") {
-        if (const auto utf8 = convertCharset(bytes, charset.constData(), "UTF-8")) return QString::fromUtf8(*utf8);
-    }
-    return decodeDetected(bytes);
-}
-
 }  // namespace
 
 QVector<MessagePart> messageParts(const MimeMessageReader& reader) {
@@ -44,10 +29,8 @@ QVector<MessagePart> messageParts(const MimeMessageReader& reader) {
     for (qsizetype i = 0; i < leaves.size() && i < objects.size(); ++i) {
         MessagePart part{leaves[i], {}, objects[i]};
         if (GMIME_IS_PART(objects[i]))
-            if (const char* description = g_mime_part_get_content_description(GMIME_PART(objects[i]))) {
-                GCharPtr decoded(g_mime_utils_header_decode_text(japaneseParserOptions(), description));
-                part.description = QString::fromUtf8(decoded.get());
-            }
+            if (const char* description = g_mime_part_get_content_description(GMIME_PART(objects[i])))
+                part.description = decodeEncodedWords(reader.decodeHeaderBytes(description));
         parts.push_back(part);
     }
     return parts;
@@ -102,7 +85,7 @@ QString partText(GMimeObject* part) {
     QByteArray charset;
     if (GMimeContentType* type = g_mime_object_get_content_type(part))
         charset = g_mime_content_type_get_parameter(type, "charset");
-    return textInCharset(decodedContent(part), charset);
+    return decodeInCharset(decodedContent(part), charset);
 }
 
 }  // namespace korvessa

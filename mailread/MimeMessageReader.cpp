@@ -1,6 +1,7 @@
 #include "mailread/MimeMessageReader.h"
 
 #include "app/TextCodec.h"
+#include "mailread/EncodedWords.h"
 
 #include <QFile>
 #include <algorithm>
@@ -33,11 +34,25 @@ InternetAddressMailbox* firstMailbox(InternetAddressList* list) {
     return nullptr;
 }
 
-void collectLeaves(GMimeObject* object, QVector<MimeLeafPart>& leaves) {
+QByteArray partHeader(GMimeObject* object, const char* name) {
+    GMimeHeader* header = g_mime_header_list_get_header(g_mime_object_get_header_list(object), name);
+    return header ? unfold(g_mime_header_get_raw_value(header)) : QByteArray();
+}
+
+// The file name a part gives: Content-Disposition's filename, else
+// Content-Type's name, decoded by the program's own rules. GMime's answer
+// serves only for syntax those rules do not read.
+QString partFileName(GMimeObject* object, const RawHeaderText& rawText) {
+    if (auto name = headerParameter(partHeader(object, "Content-Disposition"), "filename", rawText)) return *name;
+    if (auto name = headerParameter(partHeader(object, "Content-Type"), "name", rawText)) return *name;
+    return GMIME_IS_PART(object) ? fromUtf8(g_mime_part_get_filename(GMIME_PART(object))) : QString();
+}
+
+void collectLeaves(GMimeObject* object, QVector<MimeLeafPart>& leaves, const RawHeaderText& rawText) {
     if (GMIME_IS_MULTIPART(object)) {
         GMimeMultipart* multipart = GMIME_MULTIPART(object);
         const int count = g_mime_multipart_get_count(multipart);
-        for (int i = 0; i < count; ++i) collectLeaves(g_mime_multipart_get_part(multipart, i), leaves);
+        for (int i = 0; i < count; ++i) collectLeaves(g_mime_multipart_get_part(multipart, i), leaves, rawText);
         return;
     }
     MimeLeafPart leaf;
@@ -47,7 +62,7 @@ void collectLeaves(GMimeObject* object, QVector<MimeLeafPart>& leaves) {
     }
     const char* disposition = g_mime_object_get_disposition(object);
     const bool dispositionAttachment = disposition && g_ascii_strcasecmp(disposition, "attachment") == 0;
-    if (GMIME_IS_PART(object)) leaf.fileName = fromUtf8(g_mime_part_get_filename(GMIME_PART(object)));
+    if (GMIME_IS_PART(object)) leaf.fileName = partFileName(object, rawText);
     const bool textPart = leaf.contentType.startsWith(QStringLiteral("text/"));
     leaf.isAttachment = dispositionAttachment || !leaf.fileName.isEmpty() || !textPart;
     leaves.push_back(leaf);
@@ -146,21 +161,6 @@ QString MimeMessageReader::headerValue(const char* name) const {
     return decodeHeaderBytes(rawHeaderValue(name));
 }
 
-QByteArray MimeMessageReader::headerTextForGMime(const char* name) const {
-    const QByteArray raw = rawHeaderValue(name);
-    // 8-bit bytes inside encoded words belong to the word's own charset, so
-    // such a value goes to GMime as it stands; otherwise raw bytes become
-    // text first, since GMime leaves raw ISO-2022-JP undecoded.
-    const bool has8Bit = std::any_of(raw.begin(), raw.end(), [](char c) { return c & 0x80; });
-    if (has8Bit && raw.contains("=?")) return raw;
-    return decodeHeaderBytes(raw).toUtf8();
-}
-
-QString MimeMessageReader::decodedHeaderText(const char* name) const {
-    GCharPtr decoded(g_mime_utils_header_decode_text(japaneseParserOptions(), headerTextForGMime(name).constData()));
-    return fromUtf8(decoded.get());
-}
-
 QDateTime MimeMessageReader::localDate() const {
     if (!message_) return {};
     GDateTime* date = g_mime_message_get_date(message_.get());
@@ -170,7 +170,9 @@ QDateTime MimeMessageReader::localDate() const {
 }
 
 std::optional<Mailbox> MimeMessageReader::firstFrom() const {
-    const QByteArray from = headerTextForGMime("From");
+    // GMime sees the names already decoded: its own decoder keeps only the
+    // first of several ISO-2022-JP words.
+    const QByteArray from = decodeEncodedWordsInAddresses(headerValue("From")).toUtf8();
     if (from.isEmpty()) return std::nullopt;
     GObjectPtr<InternetAddressList> list(internet_address_list_parse(japaneseParserOptions(), from.constData()));
     InternetAddressMailbox* mailbox = firstMailbox(list.get());
@@ -180,13 +182,13 @@ std::optional<Mailbox> MimeMessageReader::firstFrom() const {
 }
 
 QString MimeMessageReader::subject() const {
-    return decodedHeaderText("Subject");
+    return decodeEncodedWords(headerValue("Subject"));
 }
 
 QVector<MimeLeafPart> MimeMessageReader::leafParts() const {
     QVector<MimeLeafPart> leaves;
     if (!message_) return leaves;
-    if (GMimeObject* body = g_mime_message_get_mime_part(message_.get())) collectLeaves(body, leaves);
+    if (GMimeObject* body = g_mime_message_get_mime_part(message_.get())) collectLeaves(body, leaves, [this](const QByteArray& raw) { return decodeHeaderBytes(raw); });
     return leaves;
 }
 

@@ -62,8 +62,6 @@ private:
     QByteArray rawHeaderValue(const char* name) const;
     bool parse(GMimeStream* stream);
     GMimeHeader* header(const char* name) const;
-    QByteArray headerTextForGMime(const char* name) const;
-    QString decodedHeaderText(const char* name) const;
 
     GObjectPtr<GMimeMessage> message_;
     QByteArray textCharset_;  // of the first text part, for raw 8-bit headers

@@ -110,6 +110,27 @@ TEST_F(ArchiveCli, WithoutOptionsUsesTheProgramsDefaultArchive) {
     EXPECT_TRUE(runCli({"list"}, {}, env).out.contains("<a@x>"));
 }
 
+TEST_F(ArchiveCli, FirstStartKeepsTheArchiveInTheUsersOwnFolder) {
+    // No per-user folder yet: a fresh machine.
+    const QString perUser = dir.filePath("fresh/Quillmar/KorvessaDB");
+    env.insert("XDG_CONFIG_HOME", dir.filePath("fresh"));
+    const QString a = mail("a.eml", "<first@x>", "Wed, 01 May 2024 13:45:00 +0900", "初回");
+    const CliRun imported = runCli({"import", a}, {}, env);
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_TRUE(QFile::exists(perUser + "/archive.fdb"));
+    EXPECT_EQ(readAll(perUser + "/korvessa.ini"), readAll(KORVESSA_SOURCE_DIR "/config/korvessa.ini"));
+    EXPECT_TRUE(runCli({"list"}, {}, env).out.contains("<first@x>"));
+}
+
+TEST_F(ArchiveCli, AFolderThatCannotBeMadeIsReportedAndTheProgramFolderServes) {
+    writeAll(dir.filePath("blocked"), "a file where the folder would go");
+    env.insert("XDG_CONFIG_HOME", dir.filePath("blocked"));
+    const CliRun listed = runCli({"list", "--db", archivePath}, {}, env);
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_TRUE(listed.err.contains("cannot create the user's folder " + dir.filePath("blocked").toUtf8()))
+        << listed.err.toStdString();
+}
+
 // Every index row has its raw row, and every stored file is its source.
 void expectConsistent(const QString& archivePath, const QString& corpus, int* stored) {
     TestArchive probe;  // only for a connection of the test's own
