@@ -191,4 +191,43 @@ TEST(MessageForArchive, BodyKindAndTextAsTheBodyViewHoldsThem) {
     EXPECT_FALSE(readMessageForArchive(dir.filePath("no-such-file.eml"), {}));
 }
 
+// Real mail carries values longer than the index columns: a long company
+// name, a subject that runs on, a Message-ID a mailing list grew.
+TEST_F(Registration, OverlongValuesAreCutToTheirColumnsAndTheKeyStaysUnique) {
+    const QString company = QStringLiteral("株式会社") + QString(60, QChar(0x6771)) + QStringLiteral("ホールディングス");
+    ASSERT_EQ(company.size(), 72);
+    const QString longId = u'<' + QString(296, u'x') + QStringLiteral("@example.jp>");
+    const QString path = mail(QStringLiteral("long.eml"), longId, QString(300, QChar(0x4EF6)));
+    RegistrationInput input = readForRegistration(path);
+    input.record.Sender_Name = company;
+    // An emoji straddles the 64th character: it is dropped whole, not split.
+    input.record.Recieve_Name = QString(63, u'r') + QStringLiteral("😀tail");
+    input.record.Sender_Address = QString(300, u'a') + QStringLiteral("@example.jp");
+
+    MessageRegistrar registrar(archive.db());
+    const RegistrationResult first = registrar.registerMessage(input);
+    ASSERT_EQ(first.outcome, RegistrationOutcome::Stored) << first.message.toStdString();
+
+    QSqlQuery q(archive.db());
+    ASSERT_TRUE(q.exec("select Message_ID, Sender_Name, Recieve_Name, Sender_Address, Message_Subject "
+                       "from Message_IdxTbl") && q.next());
+    const QString key = q.value(0).toString();
+    EXPECT_EQ(key.size(), 256);
+    EXPECT_TRUE(key.startsWith(longId.left(200)));
+    EXPECT_EQ(q.value(1).toString(), company.left(64));
+    EXPECT_EQ(q.value(2).toString(), QString(63, u'r') + QStringLiteral("😀"));
+    EXPECT_EQ(q.value(3).toString().size(), 256);
+    EXPECT_EQ(q.value(4).toString(), QString(256, QChar(0x4EF6)));
+    EXPECT_EQ(archive.storedBytes(key), readAll(path)) << "the mail file stays whole";
+
+    // The same mail again finds its row; an ID that differs only past the
+    // cut is another mail.
+    EXPECT_EQ(registrar.registerMessage(input).outcome, RegistrationOutcome::Updated);
+    RegistrationInput other = input;
+    other.record.Message_ID = u'<' + QString(296, u'x') + QStringLiteral("@example.com>");
+    EXPECT_EQ(registrar.registerMessage(other).outcome, RegistrationOutcome::Stored);
+    EXPECT_EQ(archive.count("Message_IdxTbl"), 2);
+    EXPECT_EQ(archive.count("Message_DatTBL"), 2);
+}
+
 }  // namespace
