@@ -200,7 +200,7 @@ TEST_F(Registration, OverlongValuesAreCutToTheirColumnsAndTheKeyStaysUnique) {
     const QString path = mail(QStringLiteral("long.eml"), longId, QString(300, QChar(0x4EF6)));
     RegistrationInput input = readForRegistration(path);
     input.record.Sender_Name = company;
-    // An emoji straddles the 64th character: it is dropped whole, not split.
+    // The 64th character is an emoji, two UTF-16 units: it is kept whole.
     input.record.Recieve_Name = QString(63, u'r') + QStringLiteral("😀tail");
     input.record.Sender_Address = QString(300, u'a') + QStringLiteral("@example.jp");
 
