@@ -25,9 +25,15 @@ int runRead(const QStringList& args) {
     Settings settings;
     settings.load(IniFile::load(AppFolders::forRunningProgram().IniFilePath));
 
+    const QFileInfo file(files.first());
+    if (!file.exists() || file.isDir()) {
+        printErr(QStringLiteral("korvessa-cli: %1 is %2\n")
+                     .arg(files.first(), file.isDir() ? QStringLiteral("a folder") : QStringLiteral("missing")));
+        return 1;
+    }
     MimeMessageReader reader;
-    if (!reader.loadFile(files.first()) && !QFileInfo::exists(files.first())) {
-        printErr(QStringLiteral("korvessa-cli: cannot read %1\n").arg(files.first()));
+    if (!reader.loadFile(files.first())) {
+        printErr(QStringLiteral("korvessa-cli: %1 is not a mail file\n").arg(files.first()));
         return 1;
     }
     const BibliographicRecord record = readRecordFields(reader, settings.parameters.mailAccounts());

@@ -17,6 +17,14 @@ void collectLeafObjects(GMimeObject* object, QVector<GMimeObject*>& leaves) {
     leaves.push_back(object);
 }
 
+// A multipart whose boundary never appears: GMime finds no parts and keeps
+// the whole text as the prologue.
+GMimeMultipart* multipartWithoutParts(GMimeObject* body) {
+    if (!body || !GMIME_IS_MULTIPART(body)) return nullptr;
+    GMimeMultipart* multipart = GMIME_MULTIPART(body);
+    return g_mime_multipart_get_count(multipart) == 0 ? multipart : nullptr;
+}
+
 }  // namespace
 
 QVector<MessagePart> messageParts(const MimeMessageReader& reader) {
@@ -39,7 +47,7 @@ QVector<MessagePart> messageParts(const MimeMessageReader& reader) {
 bool hasMimeParts(const MimeMessageReader& reader) {
     if (!reader.message()) return false;
     GMimeObject* body = g_mime_message_get_mime_part(reader.message());
-    if (!body) return false;
+    if (!body || multipartWithoutParts(body)) return false;
     if (GMIME_IS_MULTIPART(body)) return true;
     const QVector<MimeLeafPart> leaves = reader.leafParts();
     return !leaves.isEmpty() && leaves.first().isAttachment;
@@ -54,16 +62,23 @@ QString headerSectionText(const MimeMessageReader& reader) {
 QString singlePartBodyText(const MimeMessageReader& reader) {
     if (!reader.message()) return {};
     GMimeObject* body = g_mime_message_get_mime_part(reader.message());
+    if (GMimeMultipart* unparted = multipartWithoutParts(body))
+        return decodeInCharset(QByteArray(g_mime_multipart_get_prologue(unparted)), {});
     return body ? partText(body) : QString();
 }
 
 QString singlePartContentType(const MimeMessageReader& reader) {
     if (!reader.message()) return {};
     GMimeObject* body = g_mime_message_get_mime_part(reader.message());
-    if (!body) return {};
+    // A body without a Content-Type, with a type without subtype, or a
+    // multipart that never reaches its boundary is plain text.
+    if (!body || multipartWithoutParts(body)) return QStringLiteral("text/plain");
     // GMime keeps the Content-* headers with the part, not with the message.
-    GMimeHeader* header = g_mime_header_list_get_header(g_mime_object_get_header_list(body), "Content-Type");
-    return header ? QString::fromUtf8(g_mime_header_get_raw_value(header)).simplified() : QString();
+    const QByteArray raw = partHeader(body, "Content-Type");
+    if (raw.isEmpty()) return QStringLiteral("text/plain");
+    const QString declared = QString::fromUtf8(raw).simplified();
+    const QString type = effectiveContentType(body);
+    return declared.startsWith(type, Qt::CaseInsensitive) ? declared : type;
 }
 
 QString asBodyLines(const QString& text) {

@@ -4,6 +4,7 @@
 #include "mailread/EncodedWords.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <algorithm>
 #include <fcntl.h>
 
@@ -34,10 +35,69 @@ InternetAddressMailbox* firstMailbox(InternetAddressList* list) {
     return nullptr;
 }
 
+// Where the header section ends (the blank line), or the whole length.
+qsizetype headerSectionEnd(const QByteArray& bytes) {
+    const qsizetype lf = bytes.indexOf("\n\n"), crlf = bytes.indexOf("\n\r\n");
+    if (lf < 0 && crlf < 0) return bytes.size();
+    if (lf < 0) return crlf;
+    return crlf < 0 ? lf : std::min(lf, crlf);
+}
+
+// How much of a file is looked at for a NUL among its headers.
+constexpr qint64 kHeaderProbe = 1 << 20;
+
+bool headerSectionHasNul(const QByteArray& start) {
+    const qsizetype nul = start.indexOf('\0');
+    return nul >= 0 && nul < headerSectionEnd(start);
+}
+
+// GMime keeps header values as C strings, so a NUL would cut the value there
+// (and a cut Message-ID could give two mails one key). The NULs carry no
+// text; dropping them keeps every character around them.
+QByteArray withoutHeaderNuls(const QByteArray& bytes) {
+    if (!headerSectionHasNul(bytes)) return bytes;
+    const qsizetype end = headerSectionEnd(bytes);
+    return QByteArray(bytes.left(end)).replace('\0', QByteArray()) + bytes.mid(end);
+}
+
+// Some mailers write the time with dots (15.05.33), which GMime reads as a
+// day without a time. The same text with colons, or empty when the time is
+// written as it should be.
+QString withColonTime(const QString& date) {
+    static const QRegularExpression dotted(
+        QStringLiteral(R"((?<=\s)(\d{1,2})\.(\d{2})(?:\.(\d{2}))?(?=\s|$))"));
+    const QRegularExpressionMatch m = dotted.match(date);
+    if (!m.hasMatch()) return {};
+    const QString seconds = m.captured(3).isEmpty() ? QStringLiteral("00") : m.captured(3);
+    QString fixed = date;
+    return fixed.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + u':' + m.captured(2) + u':' + seconds);
+}
+
+QDateTime toLocal(GDateTime* date) {
+    const qint64 ms = g_date_time_to_unix(date) * 1000 + g_date_time_get_microsecond(date) / 1000;
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
+}
+
+}  // namespace
+
 QByteArray partHeader(GMimeObject* object, const char* name) {
     GMimeHeader* header = g_mime_header_list_get_header(g_mime_object_get_header_list(object), name);
     return header ? unfold(g_mime_header_get_raw_value(header)) : QByteArray();
 }
+
+QString effectiveContentType(GMimeObject* object) {
+    // "Content-Type: text" names no subtype; GMime reads it as
+    // application/octet-stream, and the text would become an attachment.
+    const QByteArray raw = partHeader(object, "Content-Type");
+    const QByteArray type = raw.left(raw.indexOf(';')).trimmed().toLower();
+    if (type == "text") return QStringLiteral("text/plain");
+    GMimeContentType* contentType = g_mime_object_get_content_type(object);
+    if (!contentType) return QStringLiteral("text/plain");
+    GCharPtr mimeType(g_mime_content_type_get_mime_type(contentType));
+    return fromUtf8(mimeType.get()).toLower();
+}
+
+namespace {
 
 // The file name a part gives: Content-Disposition's filename, else
 // Content-Type's name, decoded by the program's own rules. GMime's answer
@@ -56,10 +116,7 @@ void collectLeaves(GMimeObject* object, QVector<MimeLeafPart>& leaves, const Raw
         return;
     }
     MimeLeafPart leaf;
-    if (GMimeContentType* type = g_mime_object_get_content_type(object)) {
-        GCharPtr mimeType(g_mime_content_type_get_mime_type(type));
-        leaf.contentType = fromUtf8(mimeType.get()).toLower();
-    }
+    leaf.contentType = effectiveContentType(object);
     const char* disposition = g_mime_object_get_disposition(object);
     const bool dispositionAttachment = disposition && g_ascii_strcasecmp(disposition, "attachment") == 0;
     if (GMIME_IS_PART(object)) leaf.fileName = partFileName(object, rawText);
@@ -109,6 +166,8 @@ void MimeMessageReader::clear() {
 
 bool MimeMessageReader::loadFile(const QString& path) {
     clear();
+    if (QFile file(path); file.open(QIODevice::ReadOnly) && headerSectionHasNul(file.read(kHeaderProbe)))
+        return loadBytes(file.seek(0) ? file.readAll() : QByteArray());
     GError* error = nullptr;
     GObjectPtr<GMimeStream> stream(g_mime_stream_fs_open(QFile::encodeName(path).constData(), O_RDONLY, 0, &error));
     if (!stream) {
@@ -118,8 +177,9 @@ bool MimeMessageReader::loadFile(const QString& path) {
     return parse(stream.get());
 }
 
-bool MimeMessageReader::loadBytes(const QByteArray& bytes) {
+bool MimeMessageReader::loadBytes(const QByteArray& given) {
     clear();
+    const QByteArray bytes = withoutHeaderNuls(given);
     GObjectPtr<GMimeStream> stream(
         g_mime_stream_mem_new_with_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
     return parse(stream.get());
@@ -164,9 +224,13 @@ QString MimeMessageReader::headerValue(const char* name) const {
 QDateTime MimeMessageReader::localDate() const {
     if (!message_) return {};
     GDateTime* date = g_mime_message_get_date(message_.get());
-    if (!date) return {};
-    const qint64 ms = g_date_time_to_unix(date) * 1000 + g_date_time_get_microsecond(date) / 1000;
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
+    if (const QString fixed = withColonTime(headerValue("Date")); !fixed.isEmpty())
+        if (GDateTime* parsed = g_mime_utils_header_decode_date(fixed.toUtf8().constData())) {
+            const QDateTime result = toLocal(parsed);
+            g_date_time_unref(parsed);
+            return result;
+        }
+    return date ? toLocal(date) : QDateTime();
 }
 
 std::optional<Mailbox> MimeMessageReader::firstFrom() const {
@@ -176,7 +240,14 @@ std::optional<Mailbox> MimeMessageReader::firstFrom() const {
     if (from.isEmpty()) return std::nullopt;
     GObjectPtr<InternetAddressList> list(internet_address_list_parse(japaneseParserOptions(), from.constData()));
     InternetAddressMailbox* mailbox = firstMailbox(list.get());
-    if (!mailbox) return std::nullopt;
+    if (!mailbox) {
+        // "MAILER-DAEMON <>": an empty address, which GMime refuses, still
+        // has a name.
+        static const QRegularExpression nullAddress(QStringLiteral(R"(^\s*"?(.*?)"?\s*<\s*>\s*$)"));
+        const QRegularExpressionMatch m = nullAddress.match(QString::fromUtf8(from));
+        if (m.hasMatch() && !m.captured(1).isEmpty()) return Mailbox{m.captured(1), {}};
+        return std::nullopt;
+    }
     return Mailbox{fromUtf8(internet_address_get_name(INTERNET_ADDRESS(mailbox))),
                    fromUtf8(internet_address_mailbox_get_addr(mailbox))};
 }

@@ -23,6 +23,13 @@ struct MimeLeafPart {
     bool isAttachment = false;
 };
 
+// A raw header of one MIME part, folds joined; empty when absent.
+QByteArray partHeader(GMimeObject* object, const char* name);
+// The part's type as the program reads it, "text/plain": a header without a
+// subtype ("text") or without any Content-Type is plain text, as RFC 2045
+// has it.
+QString effectiveContentType(GMimeObject* object);
+
 class MimeMessageReader {
 public:
     MimeMessageReader();
