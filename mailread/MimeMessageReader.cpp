@@ -243,7 +243,7 @@ std::optional<Mailbox> MimeMessageReader::firstFrom() const {
     if (!mailbox) {
         // "MAILER-DAEMON <>": an empty address, which GMime refuses, still
         // has a name.
-        static const QRegularExpression nullAddress(QStringLiteral(R"(^\s*"?(.*?)"?\s*<\s*>\s*$)"));
+        static const QRegularExpression nullAddress(QStringLiteral(R"re(^\s*"?(.*?)"?\s*<\s*>\s*$)re"));
         const QRegularExpressionMatch m = nullAddress.match(QString::fromUtf8(from));
         if (m.hasMatch() && !m.captured(1).isEmpty()) return Mailbox{m.captured(1), {}};
         return std::nullopt;
