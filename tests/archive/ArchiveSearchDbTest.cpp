@@ -142,6 +142,52 @@ TEST_F(ArchiveSearchDb, BodyKeywordsWithOrAndAndInTheListsCurrentOrder) {
 
 }  // namespace
 
+// Where summer time begins at midnight, the day's first moment is 01:00. A
+// search on that day finds what it finds in UTC for the same stored times.
+TEST(ArchiveSearchClockChange, DaysStartingWithAClockChangeAreSearchedWhole) {
+    TestArchive archive;
+    ASSERT_TRUE(archive.ready()) << archive.creationError().toStdString();
+    MessageRegistrar registrar(archive.db());
+    const char* const stored[] = {"2024/03/09 23:30:00", "2024/03/10 01:30:00", "2024/03/10 23:00:00",
+                                  "2024/09/07 23:30:00", "2024/09/08 01:30:00", "2024/09/08 23:00:00"};
+    int n = 0;
+    for (const char* when : stored) {
+        ++n;
+        RegistrationInput input = readForRegistration(writeMail(
+            archive.folder(), QStringLiteral("c%1.eml").arg(n), QStringLiteral("<c%1@x>").arg(n),
+            QStringLiteral("Wed, 01 May 2024 10:00:00 +0900"), QStringLiteral("s")));
+        input.record.Message_Date = QString::fromLatin1(when);
+        ASSERT_FALSE(registrar.registerMessage(input).failed());
+    }
+    ASSERT_TRUE(archive.dataModule().FDTbl1().tryOpen());
+    const auto found = [&](const QDate& day) {
+        SearchConditions c;
+        c.fromDate = day;
+        c.toDate = day;
+        const SqlCondition sql = sqlCondition(c, true);
+        archive.dataModule().FDTbl1().setFilter(sql.where, sql.values);
+        QString error;
+        std::optional<QSqlQuery> rows = archive.dataModule().FDTbl1().selectRows(true, &error);
+        EXPECT_TRUE(rows) << error.toStdString();
+        QStringList ids;
+        while (rows && rows->next()) ids << rows->value(0).toString();
+        return ids;
+    };
+    const std::pair<const char*, QDate> cases[] = {{"America/Havana", QDate(2024, 3, 10)},
+                                                   {"America/Santiago", QDate(2024, 9, 8)}};
+    for (const auto& [zone, day] : cases) {
+        qputenv("TZ", "UTC");
+        tzset();
+        const QStringList inUtc = found(day);
+        EXPECT_EQ(inUtc.size(), 2) << zone;
+        qputenv("TZ", zone);
+        tzset();
+        EXPECT_EQ(found(day), inUtc) << zone;
+        EXPECT_EQ(found(day.addDays(-1)).size(), 1) << zone;
+    }
+    useJapaneseTime();
+}
+
 namespace {
 
 QString viewSource(const QSqlDatabase& db) {
