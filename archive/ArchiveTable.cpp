@@ -115,6 +115,13 @@ bool ArchiveTable::tryOpen() {
     std::optional<QSqlQuery> query = selectRows(false, &lastError_);
     if (!query) return false;
     model_.setQuery(std::move(*query));
+    // The first rows are fetched now; a condition the engine cannot evaluate
+    // fails here, and an empty list would pass that off as "nothing found".
+    if (model_.lastError().isValid()) {
+        lastError_ = model_.lastError().text();
+        model_.clear();
+        return false;
+    }
     active_ = true;
     return true;
 }

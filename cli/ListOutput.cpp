@@ -4,6 +4,8 @@
 #include "cli/CliCommand.h"
 #include "mailread/RecordReader.h"
 
+#include <QSqlError>
+
 namespace korvessa::cli {
 namespace {
 
@@ -26,6 +28,12 @@ int printListRows(const ArchiveTable& table) {
     while (rows->next()) {
         printOut(formatMessageDate(rows->value(1).toDateTime()) + u'\t' + oneLine(rows->value(0).toString()) + u'\t'
                  + oneLine(rows->value(4).toString()) + u'\t' + oneLine(rows->value(7).toString()) + u'\n');
+    }
+    // The engine evaluates the condition while rows are fetched, so a
+    // statement can fail after it started: that is no empty result.
+    if (rows->lastError().isValid()) {
+        printErr(QStringLiteral("korvessa-cli: %1\n").arg(rows->lastError().text()));
+        return 1;
     }
     return 0;
 }

@@ -73,6 +73,27 @@ SearchConditions days(int from, int to) {
     return c;
 }
 
+// A statement the engine cannot run (the pattern is longer than the
+// comparison allows) is a failure in the list and in the CLI, not an empty
+// result.
+TEST_F(ArchiveSearchDb, AStatementThatFailsIsReportedNotEmpty) {
+    SearchConditions c = days(1, 31);
+    c.subject = QString(9000, u'a');
+    ArchiveTable& table = archive.dataModule().FDTbl1();
+    const SqlCondition sql = sqlCondition(c, true);
+    table.setFilter(sql.where, sql.values);
+    EXPECT_FALSE(table.tryOpen());
+    EXPECT_FALSE(table.lastError().isEmpty());
+    EXPECT_FALSE(table.isOpen());
+
+    archive.dataModule().disconnect();
+    const CliRun run = runCli({"search", "--from", "2024/05/01", "--to", "2024/05/31", "--subject", c.subject, "--db",
+                               archive.path()});
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+    EXPECT_TRUE(run.err.startsWith("korvessa-cli: ")) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+}
+
 TEST_F(ArchiveSearchDb, DateRangeIncludesTheWholeToDayNewestFirst) {
     EXPECT_EQ(search(days(1, 1)), (QStringList{"<m2@x>", "<m1@x>"}));
     EXPECT_EQ(search(days(1, 4)), (QStringList{"<m5@x>", "<m4@x>", "<m3@x>", "<m2@x>", "<m1@x>"}));
