@@ -152,7 +152,7 @@ int runImport(const QStringList& args) {
     for (const MailSource& source : collection.sources) {
         switch (source.kind) {
             case MailSourceKind::Eml: import.add(source.path, source.path); break;
-            case MailSourceKind::Msg: import.skip(source.path, kMsgUnreadable, true); break;
+            case MailSourceKind::Msg: import.skip(source.path, kMsgUnreadable, source.named); break;
             case MailSourceKind::Mbox: importMbox(source, import, progress, done); break;
         }
         done += source.size;

@@ -17,8 +17,8 @@ std::optional<MailSourceKind> kindByExtension(const QFileInfo& file) {
     return std::nullopt;
 }
 
-void addFile(MailCollection& collection, const QFileInfo& file, MailSourceKind kind) {
-    collection.sources.push_back({file.filePath(), kind, file.size()});
+void addFile(MailCollection& collection, const QFileInfo& file, MailSourceKind kind, bool named) {
+    collection.sources.push_back({file.filePath(), kind, file.size(), named});
     collection.totalBytes += file.size();
 }
 
@@ -40,16 +40,16 @@ MailCollection collectMail(const QStringList& paths) {
             std::sort(files.begin(), files.end());
             for (const QString& f : files) {
                 const QFileInfo file(f);
-                if (const auto kind = kindByExtension(file)) addFile(collection, file, *kind);
+                if (const auto kind = kindByExtension(file)) addFile(collection, file, *kind, false);
                 else collection.skipped.push_back({f, skipreason::NotMail, false});
             }
         } else if (!named.exists()) {
             collection.skipped.push_back({path, skipreason::Missing, true});
         } else if (const auto kind = kindByExtension(named)) {
-            addFile(collection, named, *kind);
+            addFile(collection, named, *kind, true);
         } else if (looksLikeMbox(path)) {
             // Mail clients export mbox files without an extension ("Inbox").
-            addFile(collection, named, MailSourceKind::Mbox);
+            addFile(collection, named, MailSourceKind::Mbox, true);
         } else {
             collection.skipped.push_back({path, skipreason::NotMail, true});
         }

@@ -15,6 +15,7 @@ struct MailSource {
     QString path;
     MailSourceKind kind;
     qint64 size = 0;
+    bool named = false;  // named by the user rather than met in a folder
 };
 
 struct SkippedSource {
