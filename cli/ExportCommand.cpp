@@ -1,16 +1,26 @@
-// korvessa-cli export --id ID --date DATE PATH: the stored file, byte for byte.
+// korvessa-cli export --id ID --date DATE PATH [--force]: the stored file,
+// byte for byte. An existing file is replaced only with --force.
 #include "app/AtomicFile.h"
 #include "cli/ArchiveAccess.h"
 #include "cli/CliCommand.h"
+
+#include <QFileInfo>
 
 namespace korvessa::cli {
 namespace {
 
 int runExport(const QStringList& args) {
-    const std::optional<ArchiveArguments> arguments = parseArchiveArguments(args);
+    QStringList rest = args;
+    const bool force = rest.removeAll(QStringLiteral("--force")) > 0;
+    const std::optional<ArchiveArguments> arguments = parseArchiveArguments(rest);
     if (!arguments || arguments->positional.size() != 1) {
-        printErr(QStringLiteral("usage: korvessa-cli export --id ID --date DATE PATH [--db PATH] [--host HOST]\n"));
+        printErr(QStringLiteral("usage: korvessa-cli export --id ID --date DATE PATH [--force] [--db PATH] [--host HOST]\n"));
         return kUsageError;
+    }
+    const QString target = arguments->positional.first();
+    if (!force && QFileInfo::exists(target)) {
+        printErr(QStringLiteral("korvessa-cli: %1 exists; --force replaces it\n").arg(target));
+        return 1;
     }
     const std::optional<ArchiveKey> key = keyFromArguments(*arguments);
     if (!key) return kUsageError;
@@ -18,7 +28,6 @@ int runExport(const QStringList& args) {
     if (!archive.open(*arguments)) return 1;
     const std::optional<QByteArray> bytes = storedFileOf(archive, *key);
     if (!bytes) return 1;
-    const QString target = arguments->positional.first();
     if (!writeFileAtomically(target, *bytes)) {
         printErr(QStringLiteral("korvessa-cli: cannot write %1\n").arg(target));
         return 1;
@@ -27,7 +36,7 @@ int runExport(const QStringList& args) {
 }
 
 const CommandRegistration registration({QStringLiteral("export"),
-                                        QStringLiteral("--id ID --date DATE PATH [--db PATH] [--host HOST]"),
+                                        QStringLiteral("--id ID --date DATE PATH [--force] [--db PATH] [--host HOST]"),
                                         runExport});
 
 }  // namespace

@@ -75,6 +75,14 @@ TEST_F(ArchiveCli, ImportListShowExportDelete) {
     QDir().mkpath(dir.filePath("out"));
     ASSERT_EQ(run(QStringList{"export"} + key + QStringList{exported}).exitCode, 0);
     EXPECT_EQ(readAll(exported), readAll(real));
+    // An existing file is replaced only when asked.
+    writeAll(exported, "mine");
+    const CliRun refused = run(QStringList{"export"} + key + QStringList{exported});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("exists; --force replaces it")) << refused.err.toStdString();
+    EXPECT_EQ(readAll(exported), "mine");
+    ASSERT_EQ(run(QStringList{"export", "--force"} + key + QStringList{exported}).exitCode, 0);
+    EXPECT_EQ(readAll(exported), readAll(real));
 
     EXPECT_EQ(run(QStringList{"delete"} + key).exitCode, 0);
     EXPECT_EQ(run({"list"}).out.count('\n'), 2);
