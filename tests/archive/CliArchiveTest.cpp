@@ -130,14 +130,26 @@ const QByteArray kMessage3 = "Message-ID: <mb3@x>\nDate: Wed, 01 May 2024 12:00:
 const QByteArray kMbox = "From a@x Wed May  1 10:00:00 2024\n" + kMessage1 + "\nFrom b@x Wed May  1 11:00:00 2024\n" +
                          kMessage2 + "\nFrom c@x Wed May  1 12:00:00 2024\n" + kMessage3 + "\n";
 
+// A connection of the test's own to an archive the CLI wrote.
+class ArchiveProbe {
+public:
+    explicit ArchiveProbe(const QString& archivePath) : dm_(home_.folders(), terminate_) {
+        dm_.open({QString(), archivePath});
+        EXPECT_TRUE(dm_.isConnected()) << dm_.lastError().toStdString();
+    }
+    bool isConnected() const { return dm_.isConnected(); }
+    QSqlDatabase db() const { return dm_.FD_Message(); }
+
+private:
+    TestArchive home_;
+    bool terminate_ = false;
+    TDm_Ldb dm_;
+};
+
 // The stored file of a message and the name it is stored under.
 QByteArray storedFile(const QString& archivePath, const QString& id, QString* name) {
-    TestArchive probe;  // only for a connection of the test's own
-    bool terminate = false;
-    TDm_Ldb dm(probe.folders(), terminate);
-    dm.open({QString(), archivePath});
-    EXPECT_TRUE(dm.isConnected()) << dm.lastError().toStdString();
-    QSqlQuery q(dm.FD_Message());
+    ArchiveProbe probe(archivePath);
+    QSqlQuery q(probe.db());
     q.prepare("select MailDat, Message_FileName from Message_DatTBL where Message_ID = ?");
     q.addBindValue(id);
     if (!q.exec() || !q.next()) return {};
@@ -231,12 +243,9 @@ TEST_F(ArchiveCli, AFolderThatCannotBeMadeIsReportedAndTheProgramFolderServes) {
 
 // Every index row has its raw row, and every stored file is its source.
 void expectConsistent(const QString& archivePath, const QString& corpus, int* stored) {
-    TestArchive probe;  // only for a connection of the test's own
-    bool terminate = false;
-    TDm_Ldb dm(probe.folders(), terminate);
-    dm.open({QString(), archivePath});
-    ASSERT_TRUE(dm.isConnected()) << dm.lastError().toStdString();
-    QSqlQuery q(dm.FD_Message());
+    ArchiveProbe probe(archivePath);
+    ASSERT_TRUE(probe.isConnected());
+    QSqlQuery q(probe.db());
     ASSERT_TRUE(q.exec("select count(*) from Message_IdxTbl i where not exists (select 1 from Message_DatTBL d "
                        "where d.Message_ID = i.Message_ID and d.Message_Date = i.Message_Date)"));
     ASSERT_TRUE(q.next());
