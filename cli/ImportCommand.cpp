@@ -159,7 +159,7 @@ int runImport(const QStringList& args) {
         progress.update(import.messagesRead(), done);
     }
     import.commit();
-    progress.finish();
+    progress.finish(import.messagesRead());
     const Tally& t = import.tally();
     printErr(summary(t));
     return t.failed == 0 && !t.namedSkipped ? 0 : 1;

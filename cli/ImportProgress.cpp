@@ -2,6 +2,7 @@
 
 #include "cli/CliCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -39,15 +40,20 @@ void ImportProgress::update(int messages, qint64 bytesDone) {
     const qint64 now = elapsed_.elapsed();
     if (lastShownMs_ >= 0 && now - lastShownMs_ < kRedrawMs) return;
     lastShownMs_ = now;
-    const QString text = line(messages, now, bytesDone, totalBytes_);
+    draw(messages, bytesDone);
+}
+
+void ImportProgress::finish(int messages) {
+    if (!onTerminal_) return;
+    draw(messages, totalBytes_);
+    printErr(QStringLiteral("\n"));
+}
+
+void ImportProgress::draw(int messages, qint64 bytesDone) {
+    const QString text = line(messages, elapsed_.elapsed(), bytesDone, totalBytes_);
     // Blanks cover what a longer previous line left behind.
     printErr(u'\r' + text + QString(std::max<qsizetype>(lastWidth_ - text.size(), 0), u' '));
     lastWidth_ = text.size();
-}
-
-void ImportProgress::finish() {
-    if (onTerminal_ && lastWidth_ > 0) printErr(u'\r' + QString(lastWidth_, u' ') + u'\r');
-    lastWidth_ = 0;
 }
 
 }  // namespace korvessa::cli

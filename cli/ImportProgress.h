@@ -15,13 +15,16 @@ public:
     static bool stderrIsTerminal();
 
     void update(int messages, qint64 bytesDone);
-    // Clears the line before the summary is printed.
-    void finish();
+    // The final state (with the whole run's rate) on a line of its own,
+    // before the summary is printed.
+    void finish(int messages);
 
     // The line for a state, e.g. "1200 messages, 350/s, 0:42 left".
     static QString line(int messages, qint64 elapsedMs, qint64 bytesDone, qint64 totalBytes);
 
 private:
+    void draw(int messages, qint64 bytesDone);
+
     qint64 totalBytes_;
     bool onTerminal_;
     QElapsedTimer elapsed_;
