@@ -175,6 +175,13 @@ QString decodeDetected(const QByteArray& bytes) {
 
 QString decodeInCharset(const QByteArray& bytes, QByteArray charset) {
     charset = charset.trimmed().toLower();
+    // Labels mail carries that iconv knows under another name: the visual
+    // and explicit Hebrew and Arabic forms (RFC 1556) and Korean Windows.
+    static const std::pair<const char*, const char*> aliases[] = {
+        {"iso-8859-8-i", "iso-8859-8"}, {"iso-8859-8-e", "iso-8859-8"}, {"iso-8859-6-i", "iso-8859-6"},
+        {"iso-8859-6-e", "iso-8859-6"}, {"ks_c_5601-1987", "cp949"}};
+    for (const auto& [label, name] : aliases)
+        if (charset == label) charset = name;
     if (charset.startsWith("iso-2022-jp")) return decodeIso2022Jp(bytes);
     if (charset == "shift_jis" || charset == "shift-jis" || charset == "sjis" || charset == "x-sjis" ||
         charset == "windows-31j" || charset == "cp932" || charset == "ms932" || charset == "ms_kanji" ||

@@ -72,12 +72,14 @@ bool quoteStateAfter(QStringView text, bool inside) {
     return inside;
 }
 
-QString decodeWords(const QString& text, bool forAddresses) {
+QString decodeWords(const QByteArray& raw, const RawHeaderText& rawText, bool forAddresses) {
     // charset, an optional RFC 2231 language, the encoding letter, the text.
-    static const QRegularExpression word(
-        QStringLiteral(R"(=\?([^?*\s]+)(?:\*[^?\s]*)?\?([BbQq])\?([\x21-\x3E\x40-\x7E]*)\?=)"));
+    // The bytes are matched as Latin-1, one character per byte.
+    static const QRegularExpression word(QStringLiteral(
+        R"(=\?([^?*\s]+)(?:\*[^?\s]*)?\?([BbQq])\?([\x{21}-\x{3E}\x{40}-\x{7E}\x{80}-\x{FF}]*)\?=)"));
+    const QString bytes = QString::fromLatin1(raw);
     QString out;
-    out.reserve(text.size());
+    out.reserve(raw.size());
     QByteArray runCharset, runBytes;
     bool inRun = false, insideQuotes = false;
     const auto flush = [&] {
@@ -88,29 +90,34 @@ QString decodeWords(const QString& text, bool forAddresses) {
         runBytes.clear();
     };
     qsizetype pos = 0;
-    for (auto it = word.globalMatch(text); it.hasNext();) {
+    for (auto it = word.globalMatch(bytes); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        const QStringView gap = QStringView(text).mid(pos, m.capturedStart() - pos);
+        const QString gap = bytes.mid(pos, m.capturedStart() - pos);
         const QByteArray charset = m.captured(1).toLatin1().toLower();
         const QByteArray encoded = m.captured(3).toLatin1();
-        const QByteArray bytes = m.captured(2).compare(QStringLiteral("b"), Qt::CaseInsensitive) == 0
-                                     ? base64Text(encoded)
-                                     : percentOrQ(encoded, '=', true);
+        const QByteArray decoded = m.captured(2).compare(QStringLiteral("b"), Qt::CaseInsensitive) == 0
+                                       ? base64Text(encoded)
+                                       : percentOrQ(encoded, '=', true);
         // Blanks between two words are folding, not text.
         const bool joins = inRun && isBlank(gap);
         if (!joins || charset != runCharset) flush();
         if (!joins) {
-            out += gap;
-            insideQuotes = quoteStateAfter(gap, insideQuotes);
+            const QString text = rawText(gap.toLatin1());
+            out += text;
+            insideQuotes = quoteStateAfter(text, insideQuotes);
         }
         runCharset = charset;
-        runBytes += bytes;
+        runBytes += decoded;
         inRun = true;
         pos = m.capturedEnd();
     }
     flush();
-    out += QStringView(text).mid(pos);
+    out += rawText(bytes.mid(pos).toLatin1());
     return out;
+}
+
+QString fromUtf8(const QByteArray& bytes) {
+    return QString::fromUtf8(bytes);
 }
 
 struct Parameter {
@@ -152,12 +159,16 @@ std::vector<Parameter> parameters(const QByteArray& value) {
 
 }  // namespace
 
-QString decodeEncodedWords(const QString& text) {
-    return decodeWords(text, false);
+QString decodeEncodedWords(const QByteArray& raw, const RawHeaderText& rawText) {
+    return decodeWords(raw, rawText, false);
 }
 
-QString decodeEncodedWordsInAddresses(const QString& text) {
-    return decodeWords(text, true);
+QString decodeEncodedWords(const QString& text) {
+    return decodeWords(text.toUtf8(), fromUtf8, false);
+}
+
+QString decodeEncodedWordsInAddresses(const QByteArray& raw, const RawHeaderText& rawText) {
+    return decodeWords(raw, rawText, true);
 }
 
 std::optional<QString> headerParameter(const QByteArray& value, const QByteArray& name, const RawHeaderText& rawText) {
@@ -180,7 +191,7 @@ std::optional<QString> headerParameter(const QByteArray& value, const QByteArray
     }
     if (sections.empty()) {
         if (!plain) return std::nullopt;
-        return decodeEncodedWords(rawText(*plain));
+        return decodeEncodedWords(*plain, rawText);
     }
     QByteArray charset, bytes;
     for (auto& [n, section] : sections) {
@@ -199,7 +210,7 @@ std::optional<QString> headerParameter(const QByteArray& value, const QByteArray
         }
         bytes += percentOrQ(text, '%', false);
     }
-    if (charset.isEmpty()) return decodeEncodedWords(rawText(bytes));
+    if (charset.isEmpty()) return decodeEncodedWords(bytes, rawText);
     return decodeInCharset(bytes, charset);
 }
 

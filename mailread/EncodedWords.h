@@ -11,19 +11,23 @@
 
 namespace korvessa {
 
-// Decodes every encoded word of a header text, whatever the letter case of
-// its charset label or encoding letter. Adjacent words (only blanks between
-// them) of one charset are joined as bytes first, so a character that a
-// mailer split over two words survives. Other text stays as it stands.
+// Turns raw header bytes (8-bit or ISO-2022-JP escapes) into text.
+using RawHeaderText = std::function<QString(const QByteArray&)>;
+
+// Decodes every encoded word of a raw header value, whatever the letter case
+// of its charset label or encoding letter. Adjacent words (only blanks
+// between them) of one charset are joined as bytes first, so a character
+// that a mailer split over two words survives. 8-bit bytes inside a word
+// belong to the word's charset; the text between words goes through
+// `rawText`.
+QString decodeEncodedWords(const QByteArray& raw, const RawHeaderText& rawText);
+// The same for text that is already decoded apart from its words.
 QString decodeEncodedWords(const QString& text);
 
 // The same for an address list that is parsed afterwards: a decoded name
 // holding characters that mean something in addresses (a comma, "<", a
 // quote) is quoted, so that it stays one display name.
-QString decodeEncodedWordsInAddresses(const QString& text);
-
-// Turns raw header bytes (8-bit or ISO-2022-JP escapes) into text.
-using RawHeaderText = std::function<QString(const QByteArray&)>;
+QString decodeEncodedWordsInAddresses(const QByteArray& raw, const RawHeaderText& rawText);
 
 // The value of parameter `name` in a structured header value such as
 // Content-Disposition or Content-Type. The RFC 2231 forms (name*=,

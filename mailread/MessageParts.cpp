@@ -38,7 +38,7 @@ QVector<MessagePart> messageParts(const MimeMessageReader& reader) {
         MessagePart part{leaves[i], {}, objects[i]};
         if (GMIME_IS_PART(objects[i]))
             if (const char* description = g_mime_part_get_content_description(GMIME_PART(objects[i])))
-                part.description = decodeEncodedWords(reader.decodeHeaderBytes(description));
+                part.description = decodeEncodedWords(QByteArray(description), reader.rawText());
         parts.push_back(part);
     }
     return parts;

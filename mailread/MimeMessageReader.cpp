@@ -217,6 +217,10 @@ QByteArray MimeMessageReader::rawHeaderValue(const char* name) const {
     return h ? unfold(g_mime_header_get_raw_value(h)) : QByteArray();
 }
 
+RawHeaderText MimeMessageReader::rawText() const {
+    return [this](const QByteArray& raw) { return decodeHeaderBytes(raw); };
+}
+
 QString MimeMessageReader::headerValue(const char* name) const {
     return decodeHeaderBytes(rawHeaderValue(name));
 }
@@ -236,7 +240,7 @@ QDateTime MimeMessageReader::localDate() const {
 std::optional<Mailbox> MimeMessageReader::firstFrom() const {
     // GMime sees the names already decoded: its own decoder keeps only the
     // first of several ISO-2022-JP words.
-    const QByteArray from = decodeEncodedWordsInAddresses(headerValue("From")).toUtf8();
+    const QByteArray from = decodeEncodedWordsInAddresses(rawHeaderValue("From"), rawText()).toUtf8();
     if (from.isEmpty()) return std::nullopt;
     GObjectPtr<InternetAddressList> list(internet_address_list_parse(japaneseParserOptions(), from.constData()));
     InternetAddressMailbox* mailbox = firstMailbox(list.get());
@@ -253,13 +257,13 @@ std::optional<Mailbox> MimeMessageReader::firstFrom() const {
 }
 
 QString MimeMessageReader::subject() const {
-    return decodeEncodedWords(headerValue("Subject"));
+    return decodeEncodedWords(rawHeaderValue("Subject"), rawText());
 }
 
 QVector<MimeLeafPart> MimeMessageReader::leafParts() const {
     QVector<MimeLeafPart> leaves;
     if (!message_) return leaves;
-    if (GMimeObject* body = g_mime_message_get_mime_part(message_.get())) collectLeaves(body, leaves, [this](const QByteArray& raw) { return decodeHeaderBytes(raw); });
+    if (GMimeObject* body = g_mime_message_get_mime_part(message_.get())) collectLeaves(body, leaves, rawText());
     return leaves;
 }
 

@@ -2,6 +2,7 @@
 // One loaded mail file and the questions the program asks of it. The reader
 // is emptied before every load, so a file that cannot be read answers with
 // empty values rather than the previous mail's.
+#include "mailread/EncodedWords.h"
 #include "mailread/GMimeHandles.h"
 
 #include <QByteArray>
@@ -63,6 +64,8 @@ public:
     // are read in the charset the mail declares for its text, when that
     // reads them, else as CP932.
     QString decodeHeaderBytes(const QByteArray& raw) const;
+    // decodeHeaderBytes as a function, for the decoders of encoded words.
+    RawHeaderText rawText() const;
 
 private:
     // headerValue as bytes, before any character set is applied.

@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"no_content_type_at_all", kHead + "\r\n本文です\r\n二行目\r\n"},
         BodyCase{"boundary_never_appears",
                  kHead + "Content-Type: multipart/mixed; boundary=\"zzz\"\r\n\r\n本文です\r\n二行目\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(MalformedMail, AttachmentOfUnknownTypeKeepsItsName) {
     MimeMessageReader reader;

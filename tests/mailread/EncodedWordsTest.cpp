@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "見積" + kWindowsName},
         HeaderCase{"lower_case_labels_and_q_word_in_recipient", "shift-jis-words.eml", &R::Recieve_Name,
                    "山田橋"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(JapaneseAttachmentNames, Rfc2231AndFoldedWordsDecodeLikeTheHeaders) {
     MimeMessageReader reader;
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"q_word_with_underscore", "=?utf-8?q?a_b=E5=B1=B1?=", "a b山"},
         WordCase{"rfc2231_language_in_word", "=?UTF-8*ja?B?5bGx?=", "山"},
         WordCase{"malformed_word_stays", "=?UTF-8?X?abc?= x", "=?UTF-8?X?abc?= x"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(EncodedWordAddresses, DecodedNameWithCommaStaysOneName) {
     MimeMessageReader reader;
