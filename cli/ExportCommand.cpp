@@ -9,23 +9,16 @@
 namespace korvessa::cli {
 namespace {
 
-int runExport(const QStringList& args) {
-    QStringList rest = args;
-    const bool force = rest.removeAll(QStringLiteral("--force")) > 0;
-    const std::optional<ArchiveArguments> arguments = parseArchiveArguments(rest);
-    if (!arguments || arguments->positional.size() != 1) {
-        printErr(QStringLiteral("usage: korvessa-cli export --id ID --date DATE PATH [--force] [--db PATH] [--host HOST]\n"));
-        return kUsageError;
-    }
-    const QString target = arguments->positional.first();
-    if (!force && QFileInfo::exists(target)) {
+int runExport(const ParsedArguments& args) {
+    const std::optional<ArchiveKey> key = keyFromArguments(args);
+    if (!key) return kUsageError;
+    const QString target = args.positional().first();
+    if (!args.has("--force") && QFileInfo::exists(target)) {
         printErr(QStringLiteral("korvessa-cli: %1 exists; --force replaces it\n").arg(target));
         return 1;
     }
-    const std::optional<ArchiveKey> key = keyFromArguments(*arguments);
-    if (!key) return kUsageError;
     OpenedArchive archive;
-    if (!archive.open(*arguments)) return 1;
+    if (!archive.open(args)) return 1;
     const std::optional<QByteArray> bytes = storedFileOf(archive, *key);
     if (!bytes) return 1;
     if (!writeFileAtomically(target, *bytes)) {
@@ -35,8 +28,13 @@ int runExport(const QStringList& args) {
     return 0;
 }
 
-const CommandRegistration registration({QStringLiteral("export"),
-                                        QStringLiteral("--id ID --date DATE PATH [--force] [--db PATH] [--host HOST]"),
+const CommandRegistration registration({{QStringLiteral("export"),
+                                         QStringLiteral("Writes a stored message's file, byte for byte; an existing "
+                                                        "file is replaced only with --force."),
+                                         {{.name = "PATH", .help = "the file to write"}},
+                                         {kIdOption, kDateOption,
+                                          {.name = "--force", .help = "replace PATH when it exists"}, kDbOption,
+                                          kHostOption}},
                                         runExport});
 
 }  // namespace

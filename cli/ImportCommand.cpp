@@ -136,16 +136,11 @@ QString summary(const Tally& t) {
                       .arg(t.failed);
 }
 
-int runImport(const QStringList& args) {
-    const std::optional<ArchiveArguments> arguments = parseArchiveArguments(args);
-    if (!arguments || arguments->positional.isEmpty()) {
-        printErr(QStringLiteral("usage: korvessa-cli import PATH... [--db PATH] [--host HOST]\n"));
-        return kUsageError;
-    }
+int runImport(const ParsedArguments& args) {
     OpenedArchive archive;
-    if (!archive.open(*arguments)) return 1;
-    BatchImport import(archive.dataModule().FD_Message(), archive.settings().parameters.mailAccounts());
-    const MailCollection collection = collectMail(arguments->positional);
+    if (!archive.open(args)) return 1;
+    BatchImport import(archive.database(), archive.settings().parameters.mailAccounts());
+    const MailCollection collection = collectMail(args.positional());
     for (const SkippedSource& s : collection.skipped) import.skip(s.path, s.reason, s.named);
     ImportProgress progress(collection.totalBytes, ImportProgress::stderrIsTerminal());
     qint64 done = 0;
@@ -165,8 +160,14 @@ int runImport(const QStringList& args) {
     return t.failed == 0 && !t.namedSkipped ? 0 : 1;
 }
 
-const CommandRegistration registration({QStringLiteral("import"), QStringLiteral("PATH... [--db PATH] [--host HOST]"),
-                                        runImport});
+const CommandRegistration registration(
+    {{QStringLiteral("import"),
+      QStringLiteral("Stores mail in the archive as the window's DB更新 does; one already stored is updated. "
+                     "A folder is walked at any depth; an mbox file gives each of its messages as a .eml of "
+                     "its own. What is no mail is skipped and named."),
+      {{.name = "PATH", .repeatable = true, .help = "a mail file (.eml), an mbox file or a folder of them"}},
+      {kDbOption, kHostOption}},
+     runImport});
 
 }  // namespace
 }  // namespace korvessa::cli

@@ -19,21 +19,15 @@ bool userAgrees(const QString& question) {
     return answer == QStringLiteral("y") || answer == QStringLiteral("yes");
 }
 
-int runReindex(const QStringList& args) {
-    QStringList rest = args;
-    const bool yes = rest.removeAll(QStringLiteral("--yes")) > 0;
-    const std::optional<ArchiveArguments> arguments = parseArchiveArguments(rest);
-    if (!arguments || !arguments->positional.isEmpty()) {
-        printErr(QStringLiteral("usage: korvessa-cli reindex [--yes] [--db PATH] [--host HOST]\n"));
-        return kUsageError;
-    }
+int runReindex(const ParsedArguments& args) {
     OpenedArchive archive;
-    if (!archive.open(*arguments)) return 1;
-    const QSqlDatabase db = archive.dataModule().FD_Message();
+    if (!archive.open(args)) return 1;
+    const QSqlDatabase db = archive.database();
     QString error;
     if (!hasBodySignatures(db)) {
-        if (!yes && !userAgrees(QStringLiteral("This archive has no column for body signatures. Other programs may "
-                                               "use it too. Add the column to Message_IdxTbl?"))) {
+        if (!args.has("--yes") && !userAgrees(QStringLiteral("This archive has no column for body signatures. Other "
+                                                             "programs may use it too. Add the column to "
+                                                             "Message_IdxTbl?"))) {
             printOut(QStringLiteral("archive left as it was\n"));
             return 0;
         }
@@ -51,8 +45,13 @@ int runReindex(const QStringList& args) {
     return 0;
 }
 
-const CommandRegistration registration({QStringLiteral("reindex"), QStringLiteral("[--yes] [--db PATH] [--host HOST]"),
-                                        runReindex});
+const CommandRegistration registration(
+    {{QStringLiteral("reindex"),
+      QStringLiteral("Gives stored bodies that have none the signature that lets body searches skip them. An "
+                     "archive without the column for them gets it only after a question."),
+      {},
+      {{.name = "--yes", .help = "add the column without asking"}, kDbOption, kHostOption}},
+     runReindex});
 
 }  // namespace
 }  // namespace korvessa::cli
