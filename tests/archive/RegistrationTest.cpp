@@ -142,11 +142,16 @@ TEST_F(Registration, ClosedDatabaseIsAFailureNotASuccess) {
 }
 
 TEST_F(Registration, BatchKeepsEachMessageWholeOrNothing) {
+    // The raw row of one message is refused after its index row went in.
+    {
+        QSqlQuery q(archive.db());
+        ASSERT_TRUE(q.exec("ALTER TABLE Message_DatTBL ADD CONSTRAINT TEST_REFUSED CHECK (Message_FileName <> 'b.eml')"));
+    }
     MessageRegistrar registrar(archive.db());
     QString error;
     ASSERT_TRUE(registrar.beginBatch(&error)) << error.toStdString();
     EXPECT_FALSE(registrar.registerMessage(readForRegistration(mail("a.eml", "<a@x>"))).failed());
-    RegistrationInput broken = readForRegistration(mail("b.toolongextension-here", "<b@x>"));
+    RegistrationInput broken = readForRegistration(mail("b.eml", "<b@x>"));
     EXPECT_EQ(registrar.registerMessage(broken).outcome, RegistrationOutcome::DatabaseFailed);
     EXPECT_FALSE(registrar.registerMessage(readForRegistration(mail("c.eml", "<c@x>"))).failed());
     ASSERT_TRUE(registrar.commitBatch(&error)) << error.toStdString();
