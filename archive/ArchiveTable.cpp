@@ -117,8 +117,9 @@ bool ArchiveTable::tryOpen() {
     model_.setQuery(std::move(*query));
     // The first rows are fetched now; a condition the engine cannot evaluate
     // fails here, and an empty list would pass that off as "nothing found".
-    if (model_.lastError().isValid()) {
-        lastError_ = model_.lastError().text();
+    // The model keeps no error of its own fetches; its query does.
+    if (const QSqlError fetchError = model_.query().lastError(); fetchError.isValid()) {
+        lastError_ = fetchError.text();
         model_.clear();
         return false;
     }
