@@ -17,7 +17,8 @@ QString proposedExportName(const QString& pattern, const QString& subject, const
     const qsizetype dot = storedFileName.lastIndexOf(u'.');
     // The subject comes from the mail: made safe as every other name from a
     // mail is, the file lands in the folder the user chose.
-    return safeFileName(expandExportTemplate(pattern, subject, date) + (dot < 0 ? QString() : storedFileName.mid(dot)));
+    return fitToNameLength(
+        safeFileName(expandExportTemplate(pattern, subject, date) + (dot < 0 ? QString() : storedFileName.mid(dot))));
 }
 
 ExportFilter exportFilterFor(const QString& storedExtension) {

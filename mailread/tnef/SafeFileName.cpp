@@ -9,6 +9,8 @@ qsizetype utf8Length(QStringView text) {
     return text.toUtf8().size();
 }
 
+}  // namespace
+
 // Drops whole characters from the end of the stem until the name fits.
 QString fitToNameLength(const QString& name) {
     if (utf8Length(name) <= kMaxNameBytes) return name;
@@ -25,8 +27,6 @@ QString fitToNameLength(const QString& name) {
     return stem + extension;
 }
 
-}  // namespace
-
 QString safeFileName(const QString& name) {
     QString safe = name;
     for (QChar& c : safe)
@@ -34,7 +34,7 @@ QString safeFileName(const QString& name) {
     bool onlyDots = true;
     for (const QChar c : safe) onlyDots = onlyDots && c == u'.';
     if (onlyDots) safe = QString(std::max<qsizetype>(safe.size(), 1), u'_');
-    return fitToNameLength(safe);
+    return safe;
 }
 
 }  // namespace korvessa

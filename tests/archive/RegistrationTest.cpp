@@ -100,6 +100,14 @@ class RegistrationFailure : public Registration, public ::testing::WithParamInte
 
 // Whatever fails, nothing of the message is left behind.
 TEST_P(RegistrationFailure, ReportsAndWritesNothing) {
+    // Rows the engine refuses: the index row of a sender named "refused",
+    // the raw row of a file named "refused.eml".
+    {
+        QSqlQuery q(archive.db());
+        ASSERT_TRUE(q.exec("ALTER TABLE Message_IdxTbl ADD CONSTRAINT TEST_INDEX_REFUSED CHECK (Sender_Name <> 'refused')"));
+        ASSERT_TRUE(q.exec("ALTER TABLE Message_DatTBL ADD CONSTRAINT TEST_RAW_REFUSED CHECK (Message_FileName <> "
+                           "'refused.eml')"));
+    }
     RegistrationInput input = readForRegistration(mail(QStringLiteral("m.eml")));
     GetParam().spoil(input, archive.folder());
     DBUpdateExecute(archive.db(), input, dialogs, DBUpdateEnabled);
@@ -118,14 +126,14 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("'昨日' is not a valid date"), false},
         FailureCase{"VanishedFile", [](RegistrationInput& in, const QString&) { QFile::remove(in.rawFile); },
                     QStringLiteral("Cannot open file"), false},
-        // Too long for its column: the insert fails and no row has the key,
+        // Refused by the engine: the insert fails and no row has the key,
         // so the update stores nothing either.
         FailureCase{"IndexRowRefused",
-                    [](RegistrationInput& in, const QString&) { in.record.Sender_Name = QString(65, u'名'); },
-                    archivetext::IndexRowFailed + QStringLiteral("arithmetic exception"), true},
+                    [](RegistrationInput& in, const QString&) { in.record.Sender_Name = QStringLiteral("refused"); },
+                    archivetext::IndexRowFailed + QStringLiteral("Operation violates CHECK constraint"), true},
         FailureCase{"RawRowRefused",
                     [](RegistrationInput& in, const QString& folder) {
-                        const QString renamed = folder + QStringLiteral("/m.extension-far-too-long");
+                        const QString renamed = folder + QStringLiteral("/refused.eml");
                         QFile::rename(in.rawFile, renamed);
                         in.rawFile = renamed;
                     },
