@@ -1,8 +1,8 @@
-#include "app/MainWindowViews.h"
+#include "session/MainWindowViews.h"
 
-#include "app/ArchiveListPort.h"
 #include "app/SideFiles.h"
 #include "app/UserDialogs.h"
+#include "archive/ArchiveListPort.h"
 
 namespace korvessa {
 
@@ -63,8 +63,8 @@ void MainWindowViews::closeListWindow() {
     mode_.clear(MainWindowMode::ArchiveOpen);
     listDocked_ = false;
     tabVisible_[static_cast<size_t>(Page::DbList)] = false;
-    commands_.setEnabled(Command::DBUpdate, false);
     Q_EMIT changed();
+    Q_EMIT archiveListClosed();
 }
 
 void MainWindowViews::CloseArchiveView() {

@@ -3,8 +3,8 @@
 // processing, sender), which pages of the page area show their tabs, whether
 // the archive list is open, and the commands that switch between them. The
 // window only draws this state.
-#include "app/Commands.h"
-#include "app/MainWindowMode.h"
+#include "session/Commands.h"
+#include "session/MainWindowMode.h"
 
 #include <QObject>
 #include <QString>
@@ -90,6 +90,8 @@ Q_SIGNALS:
     void changed();
     // Status panel 0 (the caret position) is to be emptied.
     void caretPanelCleared();
+    // The archive list closed: what is on screen may no longer be registered.
+    void archiveListClosed();
 
 private:
     // The file-processing and sender views: turn `self` on with `enter` or
