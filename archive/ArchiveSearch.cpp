@@ -46,7 +46,8 @@ QString caseFreeLike(const QString& column) {
 
 // The signature bytes a body needs for every word of a keyword line; a body
 // stored without a signature is never ruled out. Empty when the line needs
-// none.
+// none. The signature is read from the index row of the list row's key, so
+// that MAIL_VIEW keeps its plain definition.
 QString signatureCheck(const QString& line) {
     std::map<int, unsigned> bits;
     QString word;
@@ -62,8 +63,12 @@ QString signatureCheck(const QString& line) {
     if (bits.empty()) return {};
     QStringList checks;
     for (const auto& [byte, mask] : bits)
-        checks << QStringLiteral("BIN_AND(ASCII_VAL(SUBSTRING(BODY_SIG FROM %1 FOR 1)), %2) = %2").arg(byte + 1).arg(mask);
-    return QStringLiteral("BODY_SIG IS NULL OR (%1)").arg(checks.join(QStringLiteral(" AND ")));
+        checks << QStringLiteral("BIN_AND(ASCII_VAL(SUBSTRING(SIG.BODY_SIG FROM %1 FOR 1)), %2) = %2")
+                      .arg(byte + 1)
+                      .arg(mask);
+    return QStringLiteral("EXISTS(SELECT 1 FROM MESSAGE_IDXTBL SIG WHERE SIG.MESSAGE_ID = MAIL_VIEW.MESSAGE_ID AND "
+                          "SIG.MESSAGE_DATE = MAIL_VIEW.MESSAGE_DATE AND (SIG.BODY_SIG IS NULL OR (%1)))")
+        .arg(checks.join(QStringLiteral(" AND ")));
 }
 
 // The keyword's match, read only when the signature allows it. IIF fixes the
@@ -87,8 +92,10 @@ bool SearchConditions::hasBodyKeywords() const {
 SqlCondition sqlCondition(const SearchConditions& c, bool bodySignatures) {
     SqlCondition sql;
     // The To day counts whole: the bound is the start of the day after it.
+    // A day starts at its first moment that exists: where summer time begins
+    // at midnight, 00:00 is skipped and would make no bound at all.
     sql.where = QStringLiteral("MESSAGE_DATE >= ? AND MESSAGE_DATE < ?");
-    sql.values << QDateTime(c.fromDate, QTime(0, 0)) << QDateTime(c.toDate.addDays(1), QTime(0, 0));
+    sql.values << c.fromDate.startOfDay() << c.toDate.addDays(1).startOfDay();
     if (!c.subject.isEmpty()) {
         sql.where += QStringLiteral(" AND ") + caseFreeLike(QStringLiteral("MESSAGE_SUBJECT"));
         sql.values << likePattern(c.subject);

@@ -5,6 +5,7 @@
 #include "app/UserDialogs.h"
 #include "mailread/DropCopy.h"
 #include "mailread/ReadingTexts.h"
+#include "mailread/MailCollection.h"
 #include "mailread/tnef/SafeFileName.h"
 #include "session/MainWindowViews.h"
 #include "session/MessageOnScreen.h"
@@ -117,6 +118,20 @@ void MailImport::importFiles(const QStringList& files) {
             --batch.remaining;
     }
     if (batch.total >= 2 && previousRead) confirmRegistration(batch, previous);
+}
+
+void MailImport::DropFolders(const QStringList& paths) {
+    shown_.ClearMessageView();
+    window_.CloseArchiveView();
+    dialogs_.setStatusText(QString());
+    QStringList files;
+    for (const MailSource& source : collectMail(paths).sources)
+        if (source.kind != MailSourceKind::Mbox) files << source.path;
+    if (files.isEmpty())
+        dialogs_.showMessage(kNotMailFile);
+    else
+        importFiles(files);
+    window_.setBodyViewVisible(true);
 }
 
 void MailImport::DropEmptyTarget1Drop(const QVector<DroppedItem>& items) {

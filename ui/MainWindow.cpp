@@ -119,6 +119,8 @@ void MainWindow::buildWidgets() {
     connect(bodyView(), &QTextEdit::cursorPositionChanged, this, &MainWindow::showCaret);
     connect(upper_, &UpperPane::dropped, this,
             [this](const QVector<DroppedItem>& items) { core_.mailImport().DropEmptyTarget1Drop(items); });
+    connect(upper_, &UpperPane::foldersDropped, this,
+            [this](const QStringList& paths) { core_.mailImport().DropFolders(paths); });
 
     pages_ = new PageArea(views_, messageView_, session_.settings.parameters, core_.listEvents(), *actions_, html_);
     splitter_ = new QSplitter(Qt::Vertical);

@@ -109,6 +109,17 @@ void UpperPane::takeDrop(const QMimeData* offered) {
         items.push_back({kDroppedMessageName, buffer.get(), buffer->size()});
         streams.push_back(std::move(buffer));
     } else {
+        QStringList paths;
+        bool folders = false;
+        for (const QUrl& url : offered->urls()) {
+            if (!url.isLocalFile()) continue;
+            paths << url.toLocalFile();
+            folders = folders || QFileInfo(paths.last()).isDir();
+        }
+        if (folders) {
+            Q_EMIT foldersDropped(paths);
+            return;
+        }
         for (const QUrl& url : offered->urls()) {
             if (!url.isLocalFile()) continue;
             auto file = std::make_unique<QFile>(url.toLocalFile());

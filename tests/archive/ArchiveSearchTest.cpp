@@ -89,7 +89,9 @@ TEST(SqlCondition, BodySignaturesRuleOutBodiesBeforeTheyAreRead) {
     const SqlCondition sql = sqlCondition(may1({}, {}, {"見積", ""}, KeywordJoin::Or), true);
     // The first keyword is checked against the signature first; the empty
     // one needs no bits; the bound values are the same as without.
-    EXPECT_TRUE(sql.where.contains("AND (IIF(BODY_SIG IS NULL OR (BIN_AND(ASCII_VAL(SUBSTRING(BODY_SIG FROM "))
+    EXPECT_TRUE(sql.where.contains("AND (IIF(EXISTS(SELECT 1 FROM MESSAGE_IDXTBL SIG WHERE SIG.MESSAGE_ID = "
+                                   "MAIL_VIEW.MESSAGE_ID AND SIG.MESSAGE_DATE = MAIL_VIEW.MESSAGE_DATE AND "
+                                   "(SIG.BODY_SIG IS NULL OR (BIN_AND(ASCII_VAL(SUBSTRING(SIG.BODY_SIG FROM "))
         << sql.where.toStdString();
     EXPECT_EQ(sql.where.count("BODY_SIG IS NULL"), 1);
     EXPECT_EQ(sql.values, sqlCondition(may1({}, {}, {"見積", ""}, KeywordJoin::Or), false).values);

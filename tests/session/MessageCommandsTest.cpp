@@ -119,6 +119,16 @@ TEST_F(RowCommands, ExportCopyFailureIsReportedAndLeavesTheTargetAlone) {
     EXPECT_FALSE(QFile::exists(workFolder + "abc.eml"));
 }
 
+TEST(ExportName, LongSubjectsAreCutToOneFileNameKeepingTheExtension) {
+    const QDateTime date(QDate(2024, 5, 1), QTime(13, 45, 30));
+    // 199 characters: 83 of three UTF-8 bytes (249), then an emoji that
+    // would cross the 251 bytes left beside ".eml", then more.
+    const QString subject = QString(83, QChar(0x898B)) + QStringLiteral("😀") + QString(115, QChar(0x7A4D));
+    const QString name = proposedExportName("[Subject]_[DateTime]", subject, date, "abc.eml");
+    EXPECT_EQ(name, QString(83, QChar(0x898B)) + ".eml");
+    EXPECT_EQ(name.toUtf8().size(), 253);
+}
+
 TEST(ExportName, TemplatesAndFilters) {
     const QDateTime date(QDate(2024, 5, 1), QTime(13, 45, 30));
     const struct {
@@ -130,7 +140,11 @@ TEST(ExportName, TemplatesAndFilters) {
         {"[Subject]_[DateTime]", "見積書", "abc.eml", "見積書_202405011345.eml"},
         {"[Date]-[subject]", "見積書", "abc.eml", "20240501-見積書.eml"},
         {"[datetime]", "見積書", "abc.eml", "[datetime].eml"},
-        {"[SUBJECT]", "a/b: [Date] [DateTime]", "noext", "a/b: 20240501 202405011345"},
+        {"[SUBJECT]", "a/b: [Date] [DateTime]", "noext", "a_b: 20240501 202405011345"},
+        {"[Subject]", "../../escaped", "abc.eml", ".._.._escaped.eml"},
+        {"[Subject]", "見積 1/2", "abc.eml", "見積 1_2.eml"},
+        {"[Subject]", "..", "noext", "__"},
+        {"[Subject]_[Date]", "tab\there\r\n", "abc.eml", "tab_here___20240501.eml"},
         {"x[Subject]x[Subject]", "s", "a.b.msg", "xsxs.msg"},
     };
     for (const auto& n : names)

@@ -109,7 +109,9 @@ TEST_F(PresentationTest, BodiesAndAttachmentsOfMadeMails) {
          MDatType::PlainText, QStringLiteral("本文です\r\n"), false, {QStringLiteral("ver.dat"), QStringLiteral("README")}},
         {"PGP block", multipartMail({pgpPlain}), MDatType::Pgp,
          QStringLiteral("-----BEGIN PGP MESSAGE-----\r\nhQEMA\r\n-----END PGP MESSAGE-----\r\n"), false, {}},
-        {"single part without Content-Type", "Subject: none\r\n\r\nbody text\r\n", MDatType::PlainText, {}, false, {}},
+        // Plain text by the RFC 2045 default, so its body is stored and found.
+        {"single part without Content-Type", "Subject: none\r\n\r\nbody text\r\n", MDatType::PlainText,
+         QStringLiteral("body text\r\n"), false, {}},
         {"single part HTML", "Subject: h\r\nContent-Type: text/html; charset=UTF-8\r\n\r\n<b>太字</b>\r\n",
          MDatType::Html, {}, true, {}},
         {"single part plain", "Subject: p\r\nContent-Type: text/plain; charset=UTF-8\r\n\r\n一行\r\n",

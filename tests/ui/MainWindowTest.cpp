@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QTextBlock>
 #include <QLabel>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QWebEnginePage>
@@ -157,6 +159,22 @@ TEST_F(MainWindowTest, DroppedMessageDataIsReadThroughTheWorkFolder) {
     EXPECT_TRUE(window()->shown().file().startsWith(window()->session().folders().workFolder()));
     EXPECT_EQ(readAll(window()->shown().file()), readAll(rubyMailSample(kJapaneseMultipart)));
     EXPECT_TRUE(window()->bodyView()->isVisible());
+}
+
+TEST_F(MainWindowTest, ADroppedFolderIsReadThroughTheImport) {
+    QTemporaryDir dropped;
+    QDir().mkpath(dropped.filePath("inbox/2024"));
+    writeAll(dropped.filePath("inbox/2024/mail.eml"), readAll(rubyMailSample(kJapaneseMultipart)));
+    writeAll(dropped.filePath("inbox/notes.txt"), "no mail");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped.filePath("inbox"))});
+    EXPECT_TRUE(ui::UpperPane::acceptsDrag(&data));
+    QSignalSpy items(window()->upperPane(), &ui::UpperPane::dropped);
+
+    window()->upperPane()->takeDrop(&data);
+    EXPECT_EQ(items.count(), 0) << "a folder is no item";
+    EXPECT_EQ(pages().field(7)->text(), QStringLiteral("testing"));
+    EXPECT_EQ(window()->shown().file(), dropped.filePath("inbox/2024/mail.eml"));
 }
 
 TEST_F(MainWindowTest, CommandAreaAndStatusBar) {
