@@ -6,6 +6,7 @@
 #include "app/SideFiles.h"
 #include "app/TextCodec.h"
 #include "app/UserDialogs.h"
+#include "mailread/AttachmentListFill.h"
 #include "mailread/FileAssociationDetails.h"
 #include "mailread/HtmlViewPort.h"
 #include "mailread/MessageParts.h"
@@ -98,7 +99,7 @@ void MessagePresenter::showParts() {
                 showHtml(partText(part.object));
             } else if (part.leaf.contentType.contains(QStringLiteral("text/plain"), Qt::CaseInsensitive)) {
                 view_.record.mDatType = MDatType::PlainText;
-                if (!showPlainText(asBodyLines(partText(part.object)))) return;
+                if (!showPlainText(asBodyLines(partText(part.object)), PgpBlockSource::TextPart)) return;
             }
         }
     } else {
@@ -107,8 +108,15 @@ void MessagePresenter::showParts() {
         const QString body = asBodyLines(singlePartBodyText(reader_));
         // A single-part mail carries its armour in the body, so the body is
         // searched as well as the header section.
-        if (containsPgpBlock(headerSectionText(reader_)) || containsPgpBlock(body)) {
-            if (!showPlainText(body)) return;
+        const QString headers = headerSectionText(reader_);
+        if (containsPgpBlock(headers) || containsPgpBlock(body)) {
+            // A file that begins with its armour has the armour's first lines
+            // read as headers: they go before the body again.
+            QStringList armour;
+            for (const QString& line : splitLines(headers))
+                if (containsPgpBlock(line)) armour << line;
+            if (!armour.isEmpty()) armour << QString();
+            if (!showPlainText(joinLines(armour + splitLines(body)), PgpBlockSource::SinglePartMail)) return;
         } else {
             if (contentType.contains(QStringLiteral("text/plain"), Qt::CaseInsensitive)) {
                 view_.record.MailBody = body;
@@ -160,16 +168,8 @@ void MessagePresenter::DecryptTnefA1Execute() {
     QStringList captions;
     for (const AttachmentItem& item : view_.firstList.items) captions << item.caption;
     const TnefExtraction result = korvessa::DecryptTnefA1Execute(reader_, captions, folders_, dialogs_);
-    TFileAssociationDetails details(dpi_);
-    for (const QString& name : result.secondList)
-        details.AddExtension(QFileInfo(name).suffix().isEmpty() ? QStringLiteral(".dat") : u'.' + QFileInfo(name).suffix());
-    details.GetFileIconsAndDescriptions();
-    AttachmentList& list = view_.secondList;
-    list = AttachmentList{};
-    list.images = details.images();
-    list.iconSize = details.iconSize();
-    for (qsizetype i = 0; i < result.secondList.size(); ++i)
-        list.items.push_back({result.secondList[i], static_cast<int>(i)});
+    view_.secondList = attachmentListWithIcons(result.secondList, dpi_);
+    const AttachmentList& list = view_.secondList;
     view_.readAborted = result.failed;
     view_.notifyChanged();
     if (!list.items.isEmpty()) {
@@ -188,7 +188,7 @@ void MessagePresenter::showHtml(const QString& html) {
     html_.navigateToString(html);
 }
 
-bool MessagePresenter::showPlainText(const QString& text) {
+bool MessagePresenter::showPlainText(const QString& text, PgpBlockSource source) {
     view_.JISFlg = false;
     window_.setActivePage(Page::Html);
     view_.record.MailBody.clear();
@@ -199,7 +199,7 @@ bool MessagePresenter::showPlainText(const QString& text) {
     }
     pgpFound_ = true;
     std::optional<QString> plain = text;
-    if (pgp_) plain = pgp_->decrypt(splitLines(text), view_);
+    if (pgp_) plain = pgp_->decrypt(source, splitLines(text));
     if (!plain) return false;
     view_.record.MailBody = *plain;
     view_.notifyChanged();
