@@ -109,14 +109,18 @@ void MessagePresenter::showParts() {
         // A single-part mail carries its armour in the body, so the body is
         // searched as well as the header section.
         const QString headers = headerSectionText(reader_);
-        if (containsPgpBlock(headers) || containsPgpBlock(body)) {
+        // A file that is nothing but armour has no header section, and the
+        // parser gives it no body: its raw lines hold the block.
+        const QString pgpBody =
+            containsPgpBlock(body) || !containsPgpBlock(view_.bodySource) ? body : asBodyLines(view_.bodySource);
+        if (containsPgpBlock(headers) || containsPgpBlock(pgpBody)) {
             // A file that begins with its armour has the armour's first lines
             // read as headers: they go before the body again.
             QStringList armour;
             for (const QString& line : splitLines(headers))
                 if (containsPgpBlock(line)) armour << line;
             if (!armour.isEmpty()) armour << QString();
-            if (!showPlainText(joinLines(armour + splitLines(body)), PgpBlockSource::SinglePartMail)) return;
+            if (!showPlainText(joinLines(armour + splitLines(pgpBody)), PgpBlockSource::SinglePartMail)) return;
         } else {
             if (contentType.contains(QStringLiteral("text/plain"), Qt::CaseInsensitive)) {
                 view_.record.MailBody = body;

@@ -3,6 +3,7 @@
 #include "app/MainWindowViews.h"
 #include "app/ParameterTable.h"
 #include "app/SideFiles.h"
+#include "app/TextCodec.h"
 #include "app/UserDialogs.h"
 #include "mailread/AttachmentListFill.h"
 #include "mailread/MessageView.h"

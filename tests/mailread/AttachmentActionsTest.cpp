@@ -42,6 +42,7 @@ protected:
                                                       QByteArray::number(exitCode) + "\n");
         QFile::setPermissions(bin + QStringLiteral("/xdg-open"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        path_.reset();  // the previous stand-in's PATH goes first, restoring the real one
         path_ = std::make_unique<ScopedEnv>("PATH", QFile::encodeName(bin));
     }
     QString openerLog() const { return home.path() + QStringLiteral("/opened.log"); }

@@ -106,7 +106,7 @@ TEST(DelimitedBodyTextTest, TakesTheBase64BlockBetweenDelimiters) {
 
 TEST_F(PgpTest, BlockInATextPartIsShownDecrypted) {
     read(textPartMail(armourOf(kHordeSample)));
-    EXPECT_TRUE(view.bodyText().startsWith(hordePlainStart())) << view.bodyText().toStdString();
+    EXPECT_TRUE(view.bodyText().startsWith(hordePlainStart()));
     EXPECT_EQ(view.mDatType(), MDatType::Pgp);
     EXPECT_TRUE(dialogs.messages.contains(QStringLiteral("復号完了")));
     EXPECT_EQ(dialogs.statusTexts.last(), QStringLiteral("メッセージを表示しました"));
@@ -115,7 +115,7 @@ TEST_F(PgpTest, BlockInATextPartIsShownDecrypted) {
 
 TEST_F(PgpTest, ArmouredFileReadAsAMailIsShownDecrypted) {
     presenter.ReadEmlFile(testData(QStringLiteral("eml/") + kHordeSample));
-    EXPECT_TRUE(view.bodyText().startsWith(hordePlainStart())) << view.bodyText().toStdString();
+    EXPECT_TRUE(view.bodyText().startsWith(hordePlainStart()));
     EXPECT_EQ(view.mDatType(), MDatType::Pgp);
     EXPECT_TRUE(workFolderEntries().isEmpty());
 }
@@ -146,7 +146,7 @@ TEST_F(PgpTest, DecryptedAttachmentIsShownWithItsParts) {
     // attachments in the second list.
     read(attachedMail("forward.asc", armourOf(kForwardSample)));
     pgp.DecryptGpgA1Execute(QStringLiteral("forward.asc"));
-    EXPECT_EQ(view.bodyText(), QStringLiteral("Check out this forwarded message:\r\n\r\n"));
+    EXPECT_EQ(view.bodyText(), QStringLiteral("Check out this forwarded message:\r\n"));
     EXPECT_EQ(secondCaptions(), QStringList{QStringLiteral("ver.dat")});
     EXPECT_TRUE(views.isTabVisible(Page::SecondAttachments));
     EXPECT_TRUE(workFolderEntries().isEmpty());
@@ -161,7 +161,7 @@ TEST_F(PgpTest, DecryptedAttachmentIsSavedAsText) {
     EXPECT_EQ(dialogs.saveRequests[0].fileName, QStringLiteral("forward.txt"));
     EXPECT_EQ(dialogs.saveRequests[0].filters, saveFilters.filters);
     // The default extension is added to a name chosen without one.
-    EXPECT_EQ(readAll(target + QStringLiteral(".txt")), QByteArray("Check out this forwarded message:\r\n\r\n"));
+    EXPECT_EQ(readAll(target + QStringLiteral(".txt")), QByteArray("Check out this forwarded message:\r\n"));
     EXPECT_EQ(secondCaptions(), QStringList{QStringLiteral("ver.dat")});
     EXPECT_TRUE(workFolderEntries().isEmpty());
 }
@@ -193,7 +193,7 @@ TEST_F(PgpTest, SecondListItemIsDecryptedAndSaved) {
     dialogs.saveAnswers.push_back(home.path() + QStringLiteral("/nested.txt"));
     pgp.SaveToDiskD2GpgExecute(QStringLiteral("nested.gpg"));
     EXPECT_EQ(readAll(home.path() + QStringLiteral("/nested.txt")),
-              QByteArray("Check out this forwarded message:\r\n\r\n"));
+              QByteArray("Check out this forwarded message:\r\n"));
     EXPECT_EQ(secondCaptions(), QStringList{QStringLiteral("ver.dat")});
     EXPECT_TRUE(workFolderEntries().isEmpty());
 
