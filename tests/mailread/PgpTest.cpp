@@ -120,6 +120,14 @@ TEST_F(PgpTest, ArmouredFileReadAsAMailIsShownDecrypted) {
     EXPECT_TRUE(workFolderEntries().isEmpty());
 }
 
+TEST_F(PgpTest, BlockThatHoldsAMailOfSeveralPartsListsItsParts) {
+    read("From: a@example.jp\r\nSubject: one part\r\nContent-Type: text/plain\r\n\r\n" + armourOf(kForwardSample));
+    EXPECT_EQ(view.bodyText(), QStringLiteral("Check out this forwarded message:\r\n"));
+    EXPECT_EQ(secondCaptions(), QStringList{QStringLiteral("ver.dat")});
+    EXPECT_TRUE(views.isTabVisible(Page::SecondAttachments));
+    EXPECT_EQ(view.mDatType(), MDatType::Pgp);
+}
+
 TEST_F(PgpTest, IsoJisArmourIsReadAsJisAndTheFlagDoesNotOutliveItsMail) {
     const QByteArray jis = *convertCharset(QStringLiteral("日本語の本文です").toUtf8(), "UTF-8", "ISO-2022-JP");
     QByteArray armour = gpgHome.encryptToNotmuchKey(jis);
