@@ -85,6 +85,25 @@ TEST_F(AttachmentActionsTest, FirstListItemIsSavedUnderTheChosenName) {
     EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/none.bin")));
 }
 
+TEST_F(AttachmentActionsTest, ForwardedMailIsSavedAsAMailFile) {
+    const QByteArray mail =
+        "From: a@example.jp\r\nSubject: fwd\r\nMIME-Version: 1.0\r\n"
+        "Content-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n"
+        "--b1\r\nContent-Type: text/plain\r\n\r\nsee below\r\n"
+        "--b1\r\nContent-Type: message/rfc822\r\nContent-Disposition: attachment; filename=\"inner.eml\"\r\n\r\n"
+        "From: b@example.jp\r\nSubject: inner mail\r\n\r\ninner body\r\n"
+        "--b1--\r\n";
+    presenter.ReadEmlFile(writeMail(QStringLiteral("fwd.eml"), mail));
+    ASSERT_EQ(view.firstList.items.size(), 1);
+    EXPECT_EQ(view.firstList.items[0].caption, QStringLiteral("inner.eml"));
+    const QString target = home.path() + QStringLiteral("/inner.eml");
+    dialogs.saveAnswers.push_back(target);
+    actions.SaveToDiskA1Execute(QStringLiteral("inner.eml"));
+    const QByteArray saved = readAll(target);
+    EXPECT_TRUE(saved.contains("Subject: inner mail")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("inner body")) << saved.toStdString();
+}
+
 TEST_F(AttachmentActionsTest, OutlookItemsRefuseAscSaves) {
     actions.setMailFile(home.path() + QStringLiteral("/item.MSG"));
     actions.SaveToDiskA1Execute(QStringLiteral("key.ASC"));
