@@ -46,7 +46,7 @@ DecryptedContent readDecryptedMail(MimeMessageReader& reader, const QByteArray& 
 }
 
 QString decryptedBlockText(const QByteArray& bytes, bool jis) {
-    return jis ? decodeIso2022Jp(bytes) : decodeUtf8(bytes);
+    return asBodyLines(jis ? decodeIso2022Jp(bytes) : decodeUtf8(bytes));
 }
 
 QString secondListIconExtension(const QString& caption) {

@@ -25,7 +25,7 @@ struct DecryptedContent {
 DecryptedContent readDecryptedMail(MimeMessageReader& reader, const QByteArray& bytes, const QString& delimiter);
 
 // The whole output of a decrypted text block, as ISO-2022-JP when the armour
-// said so, else as UTF-8.
+// said so, else as UTF-8, in the body view's lines.
 QString decryptedBlockText(const QByteArray& bytes, bool jis);
 
 // The extension the icon of a decrypted attachment is chosen by.

@@ -6,7 +6,7 @@
 #include "mailread/SaveDialogFilters.h"
 #include "mailread/pgp/DelimitedBodyText.h"
 #include "mailread/pgp/PgpCommands.h"
-#include "tests/mailread/GpgTestHome.h"
+#include "tests/support/GpgTestHome.h"
 #include "tests/mailread/MessageViewFixture.h"
 
 #include <QDir>
@@ -45,7 +45,8 @@ QByteArray textPartMail(const QByteArray& armour) {
 // UTF-8 and is left out).
 QString hordePlainStart() {
     const QByteArray clear = readAll(testData(QStringLiteral("eml/horde-crypt/test/Horde/Crypt/fixtures/clear.txt")));
-    return QString::fromUtf8(clear.left(clear.indexOf("!\"$")));
+    // The body view ends its lines with CR LF.
+    return QString::fromUtf8(clear.left(clear.indexOf("!\"$"))).replace(u'\n', QStringLiteral("\r\n"));
 }
 
 class PgpTest : public MessageViewFixture {
@@ -134,13 +135,13 @@ TEST_F(PgpTest, IsoJisArmourIsReadAsJisAndTheFlagDoesNotOutliveItsMail) {
     armour.replace("-----BEGIN PGP MESSAGE-----\n", "-----BEGIN PGP MESSAGE-----\nCharset: ISO-2022-JP\n");
     read(textPartMail(armour));
     EXPECT_TRUE(view.JISFlg);
-    EXPECT_EQ(view.bodyText(), QStringLiteral("日本語の本文です"));
+    EXPECT_EQ(view.bodyText(), QStringLiteral("日本語の本文です\r\n"));
 
     // A mail of one part that follows is read by its own armour, as UTF-8.
     const QByteArray utf8 = gpgHome.encryptToNotmuchKey(QStringLiteral("次のメールです").toUtf8());
     read("From: a@example.jp\r\nSubject: one part\r\nContent-Type: text/plain\r\n\r\n" + utf8);
     EXPECT_FALSE(view.JISFlg);
-    EXPECT_EQ(view.bodyText(), QStringLiteral("次のメールです"));
+    EXPECT_EQ(view.bodyText(), QStringLiteral("次のメールです\r\n"));
 }
 
 TEST_F(PgpTest, DecryptedAttachmentIsShownWithItsParts) {

@@ -1,4 +1,4 @@
-#include "tests/mailread/GpgTestHome.h"
+#include "tests/support/GpgTestHome.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
