@@ -35,6 +35,17 @@ bool AttachmentActions::savePart(const ListedParts& parts, const QString& captio
     return false;
 }
 
+void AttachmentActions::SavetoDiskExecute(Page tab, const QString& firstCaption, const QString& secondCaption) {
+    if (tab == Page::FirstAttachments) SaveToDiskA1Execute(firstCaption);
+    else if (tab == Page::SecondAttachments) SaveToDiskA2Execute(secondCaption);
+}
+
+void AttachmentActions::OpenWithExecute(Page tab, const QString& firstCaption, const QString& secondCaption,
+                                        bool tnefFlg) {
+    if (tab == Page::FirstAttachments) OpenWithA1Execute(firstCaption);
+    else if (tab == Page::SecondAttachments) OpenWithA2Execute(secondCaption, tnefFlg);
+}
+
 void AttachmentActions::SaveToDiskA1Execute(const QString& caption) {
     saveFilters_.filters.clear();
     if (caption.isEmpty()) return;

@@ -3,6 +3,7 @@
 // attachment list: the content behind the item is written where the user
 // chooses, or into the WorkFolder and opened with the desktop's program.
 #include "app/AppFolders.h"
+#include "app/MainWindowViews.h"
 
 #include <QString>
 
@@ -26,6 +27,12 @@ public:
 
     // The mail shown; an Outlook item (".msg") cannot save ".asc" items.
     void setMailFile(const QString& path) { mailFile_ = path; }
+
+    // "名前をつけて保存" and "規定のプログラムで開く": the variant of the
+    // list on the selected tab `tab`; nothing on other tabs. The captions
+    // are the selected items of the two lists.
+    void SavetoDiskExecute(Page tab, const QString& firstCaption, const QString& secondCaption);
+    void OpenWithExecute(Page tab, const QString& firstCaption, const QString& secondCaption, bool tnefFlg);
 
     // An empty caption means no item is selected.
     void SaveToDiskA1Execute(const QString& caption);

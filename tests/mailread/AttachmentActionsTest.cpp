@@ -104,6 +104,30 @@ TEST_F(AttachmentActionsTest, ForwardedMailIsSavedAsAMailFile) {
     EXPECT_TRUE(saved.contains("inner body")) << saved.toStdString();
 }
 
+TEST_F(AttachmentActionsTest, CommandsActOnTheListOfTheSelectedTab) {
+    const QString caption = QStringLiteral("report/2024.pdf");
+    for (Page other : {Page::Html, Page::Bibliographic, Page::Data}) {
+        actions.SavetoDiskExecute(other, caption, caption);
+        actions.OpenWithExecute(other, caption, caption, false);
+    }
+    EXPECT_TRUE(dialogs.saveRequests.empty());
+    EXPECT_TRUE(opened().isEmpty());
+
+    dialogs.saveAnswers.push_back(home.path() + QStringLiteral("/a.pdf"));
+    actions.SavetoDiskExecute(Page::FirstAttachments, caption, QString());
+    EXPECT_EQ(readAll(home.path() + QStringLiteral("/a.pdf")), kPdfBytes);
+    actions.OpenWithExecute(Page::FirstAttachments, caption, QString(), false);
+    EXPECT_EQ(opened().size(), 1);
+
+    QDir().mkpath(folders.tnefFolder());
+    writeAll(folders.tnefFolder() + QStringLiteral("b.txt"), "b");
+    dialogs.saveAnswers.push_back(home.path() + QStringLiteral("/b.txt"));
+    actions.SavetoDiskExecute(Page::SecondAttachments, caption, QStringLiteral("b.txt"));
+    EXPECT_EQ(readAll(home.path() + QStringLiteral("/b.txt")), QByteArray("b"));
+    actions.OpenWithExecute(Page::SecondAttachments, caption, QStringLiteral("b.txt"), true);
+    EXPECT_EQ(opened().last(), folders.tnefFolder() + QStringLiteral("b.txt"));
+}
+
 TEST_F(AttachmentActionsTest, OutlookItemsRefuseAscSaves) {
     actions.setMailFile(home.path() + QStringLiteral("/item.MSG"));
     actions.SaveToDiskA1Execute(QStringLiteral("key.ASC"));
