@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -86,9 +87,20 @@ MainWindow::MainWindow(const AppFolders& folders, const StartArguments& argument
                                                     session_.folders(), dialogs_, sizing_.CDpi);
     import_ = std::make_unique<MailImport>(views_, *presenter_, messageView_, session_.settings, session_.folders(),
                                            dialogs_);
+    pgp_ = std::make_unique<PgpCommands>(*presenter_, messageView_, views_, session_.settings.parameters,
+                                         session_.folders(), dialogs_, saveFilters_, sizing_.CDpi);
+    presenter_->setPgpDecryption(pgp_.get());
+    firstParts_ = std::make_unique<MimeListedParts>(presenter_->reader());
+    secondParts_ = std::make_unique<MimeListedParts>(pgp_->secondReader());
+    attachments_ = std::make_unique<AttachmentActions>(session_.folders(), dialogs_, saveFilters_, *firstParts_,
+                                                       *secondParts_);
     // The archive list opens only over a connection the data module made.
     commands_.setEnabled(Command::DBConnect, false);
-    views_.setClearMessageView([this] { presenter_->ClearMessageView(); });
+    views_.setClearMessageView([this] {
+        presenter_->ClearMessageView();
+        // The lists are emptied: the copy last opened from them goes too.
+        attachments_->removeExecuteFile();
+    });
     bindCommands();
     applySettings();
     presenter_->ClearMessageView();
@@ -218,6 +230,7 @@ void MainWindow::bindCommands() {
             },
             session_.folders().MyAppDataPath, windowTitle());
     });
+    bindAttachmentCommands();
     commands_.setHandler(C::Zoom_IncMgn, [this] { presenter_->Zoom_IncMgnExecute(); });
     commands_.setHandler(C::Zoom_DecMgn, [this] { presenter_->Zoom_DecMgnExecute(); });
     commands_.setHandler(C::EditorPrint, [this] { printBodyView(); });
@@ -233,6 +246,39 @@ void MainWindow::bindCommands() {
                         QMessageBox::Ok, this);
         box.exec();
     });
+}
+
+QString MainWindow::selectedCaption(int list) const {
+    const QListWidget* widget = list == 0 ? pages_->firstList() : pages_->secondList();
+    const QListWidgetItem* item = widget ? widget->currentItem() : nullptr;
+    return item ? item->text() : QString();
+}
+
+void MainWindow::bindAttachmentCommands() {
+    using C = Command;
+    commands_.setHandler(C::SavetoDisk, [this] {
+        attachments_->SavetoDiskExecute(views_.activePage(), selectedCaption(0), selectedCaption(1));
+    });
+    commands_.setHandler(C::SaveToDiskA1, [this] { attachments_->SaveToDiskA1Execute(selectedCaption(0)); });
+    commands_.setHandler(C::SaveToDiskA2, [this] { attachments_->SaveToDiskA2Execute(selectedCaption(1)); });
+    commands_.setHandler(C::OpenWith, [this] {
+        // The opened program must not open behind this window.
+        if (windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            setWindowFlag(Qt::WindowStaysOnTopHint, false);
+            show();
+        }
+        attachments_->OpenWithExecute(views_.activePage(), selectedCaption(0), selectedCaption(1),
+                                      messageView_.TnefFlg);
+    });
+    commands_.setHandler(C::OpenWithA1, [this] { attachments_->OpenWithA1Execute(selectedCaption(0)); });
+    commands_.setHandler(C::OpenWithA2,
+                         [this] { attachments_->OpenWithA2Execute(selectedCaption(1), messageView_.TnefFlg); });
+    commands_.setHandler(C::DecryptGpg, [this] { pgp_->DecryptGpgExecute(selectedCaption(0)); });
+    commands_.setHandler(C::DecryptGpgA1, [this] { pgp_->DecryptGpgA1Execute(selectedCaption(0)); });
+    commands_.setHandler(C::SaveToDiskDGpg,
+                         [this] { pgp_->SaveToDiskDGpgExecute(selectedCaption(0), selectedCaption(1)); });
+    commands_.setHandler(C::SaveToDiskD1Gpg, [this] { pgp_->SaveToDiskD1GpgExecute(selectedCaption(0)); });
+    commands_.setHandler(C::SaveToDiskD2Gpg, [this] { pgp_->SaveToDiskD2GpgExecute(selectedCaption(1)); });
 }
 
 void MainWindow::applyStartTheme(const StartArguments& arguments) {

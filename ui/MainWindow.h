@@ -8,10 +8,14 @@
 #include "app/Themes.h"
 #include "app/WindowSizing.h"
 #include "archive/ArchiveStartup.h"
+#include "mailread/AttachmentActions.h"
 #include "mailread/AttachmentListEvents.h"
+#include "mailread/ListedPart.h"
 #include "mailread/MailImport.h"
 #include "mailread/MessagePresenter.h"
 #include "mailread/MessageView.h"
+#include "mailread/SaveDialogFilters.h"
+#include "mailread/pgp/PgpCommands.h"
 #include "ui/QtUserDialogs.h"
 
 #include <QMainWindow>
@@ -46,6 +50,7 @@ public:
     MainWindowViews& views() { return views_; }
     MessageView& messageView() { return messageView_; }
     MessagePresenter& presenter() { return *presenter_; }
+    PgpCommands& pgp() { return *pgp_; }
     MailImport& mailImport() { return *import_; }
     PageArea* pageArea() const { return pages_; }
     UpperPane* upperPane() const { return upper_; }
@@ -80,6 +85,10 @@ private:
     void buildCommandArea();
     void buildStatusBar();
     void bindCommands();
+    void bindAttachmentCommands();
+    // The caption of the selected item of the first (0) or second (1)
+    // attachment list; empty when none is selected.
+    QString selectedCaption(int list) const;
     void applyStartTheme(const StartArguments& arguments);
     void applySettings();
     void storeSettings();
@@ -108,6 +117,11 @@ private:
     WindowSizing sizing_;
     std::unique_ptr<MessagePresenter> presenter_;
     std::unique_ptr<MailImport> import_;
+    SaveDialogFilters saveFilters_;
+    std::unique_ptr<PgpCommands> pgp_;
+    std::unique_ptr<MimeListedParts> firstParts_;
+    std::unique_ptr<MimeListedParts> secondParts_;
+    std::unique_ptr<AttachmentActions> attachments_;
 
     CommandActions* actions_ = nullptr;
     QToolBar* buttonBar_ = nullptr;

@@ -31,6 +31,7 @@ public:
 
     HtmlView* htmlView() const { return html_; }
     QListWidget* firstList() const { return lists_[0]; }
+    QListWidget* secondList() const { return lists_[1]; }
     QLineEdit* field(int index) const { return fields_[static_cast<size_t>(index)]; }
     // The archive list's own window takes the last page when it exists.
     void setListWindow(QWidget* list);
