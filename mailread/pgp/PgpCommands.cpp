@@ -78,6 +78,9 @@ std::optional<QString> PgpCommands::decrypt(PgpBlockSource source, const QString
                                       } else {
                                           text = content.text;
                                       }
+                                      // Shown before "復号完了" is.
+                                      view_.record.MailBody = text;
+                                      view_.notifyChanged();
                                   });
     if (outcome == GpgDecryption::Outcome::NoProgram) return std::nullopt;
     return text;
