@@ -1,15 +1,15 @@
 #include "cli/DecryptedReading.h"
 
-#include "app/Commands.h"
-#include "app/MainWindowViews.h"
+#include "session/Commands.h"
+#include "session/MainWindowViews.h"
 #include "app/Settings.h"
 #include "app/UserDialogs.h"
-#include "mailread/AttachmentListEvents.h"
-#include "mailread/HtmlViewPort.h"
-#include "mailread/MessagePresenter.h"
-#include "mailread/MessageView.h"
-#include "mailread/SaveDialogFilters.h"
-#include "mailread/pgp/PgpCommands.h"
+#include "session/AttachmentListEvents.h"
+#include "session/HtmlViewPort.h"
+#include "session/MessagePresenter.h"
+#include "session/MessageView.h"
+#include "session/SaveDialogFilters.h"
+#include "session/PgpCommands.h"
 
 #include <QDir>
 

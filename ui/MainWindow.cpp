@@ -1,7 +1,6 @@
 #include "ui/MainWindow.h"
 
-#include "archive/DBUpdate.h"
-#include "ui/ArchiveCommandBinding.h"
+#include "session/ThemeCommands.h"
 #include "ui/ArchiveSearchBinding.h"
 #include "ui/CommandActions.h"
 #include "ui/FontBar.h"
@@ -19,7 +18,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -64,9 +62,12 @@ QIcon connectIcon(int image) {
 MainWindow::MainWindow(const AppFolders& folders, const StartArguments& arguments)
     : session_(folders),
       dialogs_(this, [this](const QString& text) { statusPanels_[2]->setText(text); }),
-      views_(commands_, dialogs_),
-      listEvents_(commands_, dialogs_),
-      sizing_(sizingForDpi(screenDpi())) {
+      sizing_(sizingForDpi(screenDpi())),
+      html_(new HtmlView),
+      core_(session_, dialogs_, *html_, sizing_.CDpi),
+      commands_(core_.commands()),
+      views_(core_.views()),
+      messageView_(core_.messageView()) {
     setWindowTitle(kApplicationTitle);
     buildWidgets();
 
@@ -83,27 +84,11 @@ MainWindow::MainWindow(const AppFolders& folders, const StartArguments& argument
     archive_ = std::make_unique<ArchiveStartup>(session_.folders(), TerminateState);
     archive_->takeLock(session_.settings);
     applyStartTheme(arguments);
-    presenter_ = std::make_unique<MessagePresenter>(messageView_, views_, *htmlView(), session_.settings.parameters,
-                                                    session_.folders(), dialogs_, sizing_.CDpi);
-    import_ = std::make_unique<MailImport>(views_, *presenter_, messageView_, session_.settings, session_.folders(),
-                                           dialogs_);
-    pgp_ = std::make_unique<PgpCommands>(*presenter_, messageView_, views_, session_.settings.parameters,
-                                         session_.folders(), dialogs_, saveFilters_, sizing_.CDpi);
-    presenter_->setPgpDecryption(pgp_.get());
-    firstParts_ = std::make_unique<MimeListedParts>(presenter_->reader());
-    secondParts_ = std::make_unique<MimeListedParts>(pgp_->secondReader());
-    attachments_ = std::make_unique<AttachmentActions>(session_.folders(), dialogs_, saveFilters_, *firstParts_,
-                                                       *secondParts_);
     // The archive list opens only over a connection the data module made.
     commands_.setEnabled(Command::DBConnect, false);
-    views_.setClearMessageView([this] {
-        presenter_->ClearMessageView();
-        // The lists are emptied: the copy last opened from them goes too.
-        attachments_->removeExecuteFile();
-    });
     bindCommands();
     applySettings();
-    presenter_->ClearMessageView();
+    core_.shown().ClearMessageView();
 }
 
 MainWindow::~MainWindow() = default;
@@ -113,7 +98,7 @@ QTextEdit* MainWindow::bodyView() const {
 }
 
 HtmlView* MainWindow::htmlView() const {
-    return pages_->htmlView();
+    return html_;
 }
 
 void MainWindow::buildWidgets() {
@@ -128,9 +113,10 @@ void MainWindow::buildWidgets() {
             [this, bodyMenu](const QPoint& at) { bodyMenu->popup(bodyView()->mapToGlobal(at)); });
     connect(bodyView(), &QTextEdit::cursorPositionChanged, this, &MainWindow::showCaret);
     connect(upper_, &UpperPane::dropped, this,
-            [this](const QVector<DroppedItem>& items) { import_->DropEmptyTarget1Drop(items); });
+            [this](const QVector<DroppedItem>& items) { core_.mailImport().DropEmptyTarget1Drop(items); });
 
-    pages_ = new PageArea(views_, messageView_, session_.settings.parameters, listEvents_, *actions_);
+    pages_ = new PageArea(views_, messageView_, session_.settings.parameters, core_.listEvents(), *actions_, html_);
+    core_.setSelectedCaption([this](int list) { return pages_->selectedCaption(list); });
     splitter_ = new QSplitter(Qt::Vertical);
     splitter_->addWidget(upper_);
     splitter_->addWidget(pages_);
@@ -212,15 +198,7 @@ void MainWindow::buildStatusBar() {
 
 void MainWindow::bindCommands() {
     using C = Command;
-    commands_.setHandler(C::MessageOpen, [this] { import_->MessageOpenExecute(); });
     commands_.setHandler(C::FileExit1, [this] { close(); });
-    commands_.setHandler(C::DBUpdate, [this] { registerShownMessage(); });
-    commands_.setHandler(C::DBConnect, [this] { views_.DBConnectExecute(); });
-    commands_.setHandler(C::DecryptTnefA1, [this] { presenter_->DecryptTnefA1Execute(); });
-    commands_.setHandler(C::DBBackup, [this] { views_.DBBackupExecute(); });
-    commands_.setHandler(C::MLSender, [this] { views_.MLSenderExecute(); });
-    commands_.setHandler(C::DispTAB1, [this] { views_.DispTAB1Execute(); });
-    commands_.setHandler(C::DispTAB3, [this] { views_.DispTAB3Execute(); });
     commands_.setHandler(C::DBFileSet, [this] {
         views_.DBFileSetExecute(
             [this] {
@@ -230,9 +208,6 @@ void MainWindow::bindCommands() {
             },
             session_.folders().MyAppDataPath, windowTitle());
     });
-    bindAttachmentCommands();
-    commands_.setHandler(C::Zoom_IncMgn, [this] { presenter_->Zoom_IncMgnExecute(); });
-    commands_.setHandler(C::Zoom_DecMgn, [this] { presenter_->Zoom_DecMgnExecute(); });
     commands_.setHandler(C::EditorPrint, [this] { printBodyView(); });
     for (int n = 0; n <= 4; ++n) commands_.setHandler(themeCommand(n), [this, n] { chooseTheme(n); });
     commands_.setHandler(C::Hcontents, [this] { openHelp(session_.folders().CompiledHelpFile); });
@@ -246,39 +221,6 @@ void MainWindow::bindCommands() {
                         QMessageBox::Ok, this);
         box.exec();
     });
-}
-
-QString MainWindow::selectedCaption(int list) const {
-    const QListWidget* widget = list == 0 ? pages_->firstList() : pages_->secondList();
-    const QListWidgetItem* item = widget ? widget->currentItem() : nullptr;
-    return item ? item->text() : QString();
-}
-
-void MainWindow::bindAttachmentCommands() {
-    using C = Command;
-    commands_.setHandler(C::SavetoDisk, [this] {
-        attachments_->SavetoDiskExecute(views_.activePage(), selectedCaption(0), selectedCaption(1));
-    });
-    commands_.setHandler(C::SaveToDiskA1, [this] { attachments_->SaveToDiskA1Execute(selectedCaption(0)); });
-    commands_.setHandler(C::SaveToDiskA2, [this] { attachments_->SaveToDiskA2Execute(selectedCaption(1)); });
-    commands_.setHandler(C::OpenWith, [this] {
-        // The opened program must not open behind this window.
-        if (windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-            setWindowFlag(Qt::WindowStaysOnTopHint, false);
-            show();
-        }
-        attachments_->OpenWithExecute(views_.activePage(), selectedCaption(0), selectedCaption(1),
-                                      messageView_.TnefFlg);
-    });
-    commands_.setHandler(C::OpenWithA1, [this] { attachments_->OpenWithA1Execute(selectedCaption(0)); });
-    commands_.setHandler(C::OpenWithA2,
-                         [this] { attachments_->OpenWithA2Execute(selectedCaption(1), messageView_.TnefFlg); });
-    commands_.setHandler(C::DecryptGpg, [this] { pgp_->DecryptGpgExecute(selectedCaption(0)); });
-    commands_.setHandler(C::DecryptGpgA1, [this] { pgp_->DecryptGpgA1Execute(selectedCaption(0)); });
-    commands_.setHandler(C::SaveToDiskDGpg,
-                         [this] { pgp_->SaveToDiskDGpgExecute(selectedCaption(0), selectedCaption(1)); });
-    commands_.setHandler(C::SaveToDiskD1Gpg, [this] { pgp_->SaveToDiskD1GpgExecute(selectedCaption(0)); });
-    commands_.setHandler(C::SaveToDiskD2Gpg, [this] { pgp_->SaveToDiskD2GpgExecute(selectedCaption(1)); });
 }
 
 void MainWindow::applyStartTheme(const StartArguments& arguments) {
@@ -391,15 +333,11 @@ void MainWindow::openArchive() {
     listWindow_->setCellFontSize(session_.settings.DBLstFrmFontSize);
     listWindow_->setPopupMenu(actions_->popup(PopupMenu::ArchiveList, listWindow_));
     pages_->setListWindow(listWindow_);
-    views_.setArchiveList(&dataModule.FDTbl1());
-    archiveCommands_ = std::make_unique<ArchiveCommandBinding>(ArchiveCommandBinding::Parts{
-        *archive_, *listWindow_, views_, *presenter_, messageView_, *import_, session_.settings, dialogs_,
-        session_.folders().workFolder()});
-    archiveCommands_->bind();
+    core_.attachArchive(dataModule, [this] { return listWindow_->currentRow(); });
     archiveSearch_ = std::make_unique<ArchiveSearchBinding>(
         ArchiveSearchBinding::Parts{views_, *archive_, session_, dialogs_, sizing_.CDpi, this});
     archiveSearch_->bind();
-    connect(listWindow_, &TDBListFrm::rowDoubleClicked, this, [this] { commands_.execute(Command::DispMsgDat); });
+    connect(listWindow_, &TDBListFrm::rowDoubleClicked, this, [this] { core_.messageCommands().DBGrid1DblClick(); });
     // A double click on its tab takes the list out of the page area; closing
     // the list window then docks it back.
     connect(pages_, &QTabWidget::tabBarDoubleClicked, this, [this](int index) {
@@ -417,17 +355,8 @@ void MainWindow::openArchive() {
     });
 }
 
-void MainWindow::registerShownMessage() {
-    if (!archive_ || !archive_->dataModule().isConnected()) return;
-    const RegistrationInput input{messageView_.record,
-                                  rawFileForRegistration(import_->awk_MessageFile(), import_->MessageFile())};
-    bool enabled = commands_.isEnabled(Command::DBUpdate);
-    DBUpdateExecute(archive_->dataModule().FD_Message(), input, dialogs_, enabled);
-    commands_.setEnabled(Command::DBUpdate, enabled);
-}
-
 void MainWindow::openMailFiles(const QStringList& files) {
-    if (import_) import_->openFiles(files);
+    if (!startRefused_) core_.mailImport().openFiles(files);
 }
 
 void MainWindow::bringToFront(const QStringList& files) {

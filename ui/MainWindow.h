@@ -3,19 +3,10 @@
 // core's commands, view state and message view, and runs the start-up and
 // close steps; the work itself lives in the core.
 #include "app/AppSession.h"
-#include "app/Commands.h"
-#include "app/MainWindowViews.h"
 #include "app/Themes.h"
 #include "app/WindowSizing.h"
 #include "archive/ArchiveStartup.h"
-#include "mailread/AttachmentActions.h"
-#include "mailread/AttachmentListEvents.h"
-#include "mailread/ListedPart.h"
-#include "mailread/MailImport.h"
-#include "mailread/MessagePresenter.h"
-#include "mailread/MessageView.h"
-#include "mailread/SaveDialogFilters.h"
-#include "mailread/pgp/PgpCommands.h"
+#include "session/WindowSession.h"
 #include "ui/QtUserDialogs.h"
 
 #include <QMainWindow>
@@ -31,7 +22,6 @@ class TDBListFrm;
 }
 
 namespace korvessa::ui {
-class ArchiveCommandBinding;
 class ArchiveSearchBinding;
 class CommandActions;
 class FontBar;
@@ -46,12 +36,13 @@ public:
     ~MainWindow() override;
 
     AppSession& session() { return session_; }
+    WindowSession& core() { return core_; }
     CommandRegistry& commands() { return commands_; }
     MainWindowViews& views() { return views_; }
     MessageView& messageView() { return messageView_; }
-    MessagePresenter& presenter() { return *presenter_; }
-    PgpCommands& pgp() { return *pgp_; }
-    MailImport& mailImport() { return *import_; }
+    MessageOnScreen& shown() { return core_.shown(); }
+    MessagePresenter& presenter() { return core_.presenter(); }
+    MailImport& mailImport() { return core_.mailImport(); }
     PageArea* pageArea() const { return pages_; }
     UpperPane* upperPane() const { return upper_; }
     QTextEdit* bodyView() const;
@@ -85,10 +76,6 @@ private:
     void buildCommandArea();
     void buildStatusBar();
     void bindCommands();
-    void bindAttachmentCommands();
-    // The caption of the selected item of the first (0) or second (1)
-    // attachment list; empty when none is selected.
-    QString selectedCaption(int list) const;
     void applyStartTheme(const StartArguments& arguments);
     void applySettings();
     void storeSettings();
@@ -100,28 +87,21 @@ private:
     void printBodyView();
     void openHelp(const QString& page);
     void showBarAgain(QToolBar* bar, Command showCommand);
-    void registerShownMessage();
 
     AppSession session_;
     QtUserDialogs dialogs_;
-    CommandRegistry commands_;
-    MainWindowViews views_;
-    MessageView messageView_;
-    AttachmentListEvents listEvents_;
+    WindowSizing sizing_;
+    // Made before the page area, which takes it as its "HTML" page.
+    HtmlView* html_;
+    WindowSession core_;
+    CommandRegistry& commands_;
+    MainWindowViews& views_;
+    MessageView& messageView_;
     // Set by the end of every external process the archive runs.
     bool TerminateState = false;
     std::unique_ptr<ArchiveStartup> archive_;
     TDBListFrm* listWindow_ = nullptr;
-    std::unique_ptr<ArchiveCommandBinding> archiveCommands_;
     std::unique_ptr<ArchiveSearchBinding> archiveSearch_;
-    WindowSizing sizing_;
-    std::unique_ptr<MessagePresenter> presenter_;
-    std::unique_ptr<MailImport> import_;
-    SaveDialogFilters saveFilters_;
-    std::unique_ptr<PgpCommands> pgp_;
-    std::unique_ptr<MimeListedParts> firstParts_;
-    std::unique_ptr<MimeListedParts> secondParts_;
-    std::unique_ptr<AttachmentActions> attachments_;
 
     CommandActions* actions_ = nullptr;
     QToolBar* buttonBar_ = nullptr;

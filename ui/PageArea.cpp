@@ -1,8 +1,8 @@
 #include "ui/PageArea.h"
 
 #include "app/ParameterTable.h"
-#include "mailread/AttachmentListEvents.h"
-#include "mailread/MessageView.h"
+#include "session/AttachmentListEvents.h"
+#include "session/MessageView.h"
 #include "ui/CommandActions.h"
 #include "ui/HtmlView.h"
 
@@ -58,10 +58,9 @@ const std::array<QString, 8>& PageArea::fieldCaptions() {
 }
 
 PageArea::PageArea(MainWindowViews& views, MessageView& view, ParameterTable& parameters,
-                   AttachmentListEvents& events, CommandActions& actions, QWidget* parent)
-    : QTabWidget(parent), views_(views), view_(view), parameters_(parameters), events_(events) {
+                   AttachmentListEvents& events, CommandActions& actions, HtmlView* html, QWidget* parent)
+    : QTabWidget(parent), views_(views), view_(view), parameters_(parameters), events_(events), html_(html) {
     setObjectName(QStringLiteral("PageControl1"));
-    html_ = new HtmlView;
     pages_[static_cast<size_t>(Page::Html)] = html_;
     pages_[static_cast<size_t>(Page::FirstAttachments)] = makeList(0, actions);
     pages_[static_cast<size_t>(Page::SecondAttachments)] = makeList(1, actions);
@@ -113,6 +112,11 @@ void PageArea::dockListWindow() {
     addTab(list, QStringLiteral("DB List View"));
     list->show();
     syncViews();
+}
+
+QString PageArea::selectedCaption(int list) const {
+    const QListWidgetItem* item = lists_[static_cast<size_t>(list)]->currentItem();
+    return item ? item->text() : QString();
 }
 
 QListWidget* PageArea::makeList(int which, CommandActions& actions) {

@@ -3,7 +3,7 @@
 // view, and the places of the file-processing lists and the sender panel.
 // Dropped files (text/uri-list) and dropped message data (message/rfc822)
 // both arrive as named items with a content stream.
-#include "mailread/MailImport.h"
+#include "session/MailImport.h"
 
 #include <QVector>
 #include <QWidget>

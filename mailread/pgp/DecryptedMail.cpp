@@ -2,7 +2,6 @@
 
 #include "app/SideFiles.h"
 #include "app/TextCodec.h"
-#include "mailread/AttachmentListFill.h"
 #include "mailread/ListedPart.h"
 #include "mailread/MessageParts.h"
 #include "mailread/pgp/DelimitedBodyText.h"
@@ -47,12 +46,6 @@ DecryptedContent readDecryptedMail(MimeMessageReader& reader, const QByteArray& 
 
 QString decryptedBlockText(const QByteArray& bytes, bool jis) {
     return asBodyLines(jis ? decodeIso2022Jp(bytes) : decodeUtf8(bytes));
-}
-
-QString secondListIconExtension(const QString& caption) {
-    // A detached signature is shown as data, not as a file to open.
-    if (caption.contains(QStringLiteral("OpenPGP_signature"))) return QStringLiteral(".dat");
-    return attachmentIconExtension(caption);
 }
 
 }  // namespace korvessa

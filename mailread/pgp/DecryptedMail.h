@@ -28,7 +28,4 @@ DecryptedContent readDecryptedMail(MimeMessageReader& reader, const QByteArray& 
 // said so, else as UTF-8, in the body view's lines.
 QString decryptedBlockText(const QByteArray& bytes, bool jis);
 
-// The extension the icon of a decrypted attachment is chosen by.
-QString secondListIconExtension(const QString& caption);
-
 }  // namespace korvessa

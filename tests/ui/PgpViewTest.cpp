@@ -1,8 +1,8 @@
 // An encrypted attachment in the real window: a double click on it decrypts
 // it through gpg and shows the text, as the list's context menu does.
-#include "app/MainWindowViews.h"
-#include "mailread/MessagePresenter.h"
-#include "mailread/MessageView.h"
+#include "session/MainWindowViews.h"
+#include "session/MessagePresenter.h"
+#include "session/MessageView.h"
 #include "tests/support/GpgTestHome.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/MainWindow.h"
