@@ -41,7 +41,7 @@ QString recordAsText(const BibliographicRecord& record, const QVector<MimeLeafPa
     return text;
 }
 
-QString recordAsJson(const BibliographicRecord& record, const QVector<MimeLeafPart>& parts) {
+QJsonObject recordObject(const BibliographicRecord& record, const QVector<MimeLeafPart>& parts) {
     QJsonObject object;
     for (int i = 0; i < kFieldCount; ++i) {
         const auto [name, value] = fieldsOf(record, i);
@@ -53,13 +53,32 @@ QString recordAsJson(const BibliographicRecord& record, const QVector<MimeLeafPa
                                      {QStringLiteral("content_type"), p.contentType},
                                      {QStringLiteral("file_name"), p.fileName}});
     object.insert(QStringLiteral("parts"), partArray);
+    return object;
+}
+
+QString asJsonText(const QJsonObject& object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
 }
 
 }  // namespace
 
 QString recordAs(bool json, const BibliographicRecord& record, const QVector<MimeLeafPart>& parts) {
-    return json ? recordAsJson(record, parts) : recordAsText(record, parts);
+    return json ? asJsonText(recordObject(record, parts)) : recordAsText(record, parts);
+}
+
+QString decryptedAs(bool json, const DecryptedReading& reading) {
+    if (json) {
+        QJsonObject object = recordObject(reading.record, reading.parts);
+        object.insert(QStringLiteral("body"), reading.record.MailBody);
+        object.insert(QStringLiteral("html"), reading.html);
+        object.insert(QStringLiteral("decrypted_parts"), QJsonArray::fromStringList(reading.secondList));
+        return asJsonText(object);
+    }
+    QString text = recordAsText(reading.record, reading.parts);
+    text += QStringLiteral("decrypted parts:\n");
+    for (const QString& caption : reading.secondList) text += QStringLiteral("  ") + caption + u'\n';
+    if (!reading.html.isEmpty()) text += QStringLiteral("html:\n") + reading.html + u'\n';
+    return text + QStringLiteral("body:\n") + reading.record.MailBody;
 }
 
 }  // namespace korvessa::cli

@@ -1,5 +1,7 @@
 #include "mailread/BodyChoice.h"
 
+#include "app/SideFiles.h"
+#include "app/TextCodec.h"
 #include "mailread/PgpArmour.h"
 
 namespace korvessa {
@@ -30,14 +32,22 @@ void chooseAmongParts(const MimeMessageReader& reader, MailBodyChoice& choice, b
 
 // A single-part mail carries its armour in the body, so the body is searched
 // as well as the header section. Without a Content-Type nothing is shown.
-void chooseSingleBody(const MimeMessageReader& reader, MailBodyChoice& choice, bool& pgp) {
+void chooseSingleBody(const MimeMessageReader& reader, const QString& rawBody, MailBodyChoice& choice, bool& pgp) {
     choice.kind = MDatType::PlainText;
     const QString contentType = singlePartContentType(reader);
     const QString body = asBodyLines(singlePartBodyText(reader));
-    pgp = containsPgpBlock(headerSectionText(reader)) || containsPgpBlock(body);
+    const QString headers = headerSectionText(reader);
+    const QString pgpBody = containsPgpBlock(body) || !containsPgpBlock(rawBody) ? body : asBodyLines(rawBody);
+    pgp = containsPgpBlock(headers) || containsPgpBlock(pgpBody);
     if (pgp) {
-        choice.body = body;
-        choice.steps.push_back({BodyStep::Action::ShowTextPart, {}, body, choice.kind});
+        // A file that begins with its armour has the armour's first lines
+        // read as headers: they go before the body again.
+        QStringList armour;
+        for (const QString& line : splitLines(headers))
+            if (containsPgpBlock(line)) armour << line;
+        if (!armour.isEmpty()) armour << QString();
+        choice.body = joinLines(armour + splitLines(pgpBody));
+        choice.steps.push_back({BodyStep::Action::ShowArmour, {}, choice.body, choice.kind});
         return;
     }
     if (isType(contentType, "text/plain")) {
@@ -52,11 +62,15 @@ void chooseSingleBody(const MimeMessageReader& reader, MailBodyChoice& choice, b
 
 }  // namespace
 
-MailBodyChoice chooseMailBody(const MimeMessageReader& reader) {
+QString rawBodyLines(const MimeMessageReader& reader, const QString& rawSource) {
+    return splitLines(rawSource).mid(reader.headerCount()).join(u'\n');
+}
+
+MailBodyChoice chooseMailBody(const MimeMessageReader& reader, const QString& rawBody) {
     MailBodyChoice choice;
     bool pgp = false;
     if (hasMimeParts(reader)) chooseAmongParts(reader, choice, pgp);
-    else chooseSingleBody(reader, choice, pgp);
+    else chooseSingleBody(reader, rawBody, choice, pgp);
     if (pgp) choice.kind = MDatType::Pgp;
     return choice;
 }

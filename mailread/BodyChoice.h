@@ -17,6 +17,7 @@ struct BodyStep {
         ShowHtml,        // `text` goes into the HTML view
         ShowTextPart,    // a text part: the body page, `text` into the body view, a PGP block decrypted
         ShowSingleBody,  // the text of a single-part mail into the body view as it stands
+        ShowArmour,      // the PGP block of a single-part mail, decrypted
     };
     Action action;
     MessagePart part;  // for ListAttachment
@@ -33,8 +34,13 @@ struct MailBodyChoice {
     MDatType kind = MDatType::None;
 };
 
+// The raw lines after the header section of `rawSource`, the text of the
+// file `reader` loaded.
+QString rawBodyLines(const MimeMessageReader& reader, const QString& rawSource);
+
 // The steps, body and kind for the mail `reader` holds; valid until it loads
-// again.
-MailBodyChoice chooseMailBody(const MimeMessageReader& reader);
+// again. `rawBody` is the file's raw lines after the header section: a file
+// that is nothing but armour has its block there and no parsed body.
+MailBodyChoice chooseMailBody(const MimeMessageReader& reader, const QString& rawBody = {});
 
 }  // namespace korvessa

@@ -8,6 +8,9 @@
 
 namespace korvessa {
 
+// The caption of an attachment that names no file.
+inline const QString kUnnamedPartCaption = QStringLiteral("ver.dat");
+
 // The name with every "/" replaced by "_": an unnamed part is listed under
 // its content description made into a file name this way.
 QString ReplaceSlash(const QString& name);
@@ -21,5 +24,26 @@ std::optional<MessagePart> findListedPart(const MimeMessageReader& mail, const Q
 // when no part matches (nothing is written) or when writing fails; `error`
 // then holds the system's text of the failure, or stays empty.
 bool SaveListedPart(const MimeMessageReader& mail, const QString& caption, const QString& path, QString& error);
+
+// The content behind the items of one attachment list, whatever kind of mail
+// holds it. The attachment commands and the decryption need no more of it.
+class ListedParts {
+public:
+    virtual ~ListedParts() = default;
+    // Writes the content behind `caption` to `path`, as SaveListedPart does.
+    virtual bool saveListedPart(const QString& caption, const QString& path, QString& error) const = 0;
+};
+
+// The parts of a MIME mail held by a reader.
+class MimeListedParts final : public ListedParts {
+public:
+    explicit MimeListedParts(const MimeMessageReader& mail) : mail_(mail) {}
+    bool saveListedPart(const QString& caption, const QString& path, QString& error) const override {
+        return SaveListedPart(mail_, caption, path, error);
+    }
+
+private:
+    const MimeMessageReader& mail_;
+};
 
 }  // namespace korvessa

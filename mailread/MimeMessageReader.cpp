@@ -120,6 +120,8 @@ void collectLeaves(GMimeObject* object, QVector<MimeLeafPart>& leaves, const Raw
     const char* disposition = g_mime_object_get_disposition(object);
     const bool dispositionAttachment = disposition && g_ascii_strcasecmp(disposition, "attachment") == 0;
     if (GMIME_IS_PART(object)) leaf.fileName = partFileName(object, rawText);
+    // A forwarded mail (message/rfc822) is no GMimePart but may be named too.
+    else leaf.fileName = fromUtf8(g_mime_object_get_content_disposition_parameter(object, "filename"));
     const bool textPart = leaf.contentType.startsWith(QStringLiteral("text/"));
     leaf.isAttachment = dispositionAttachment || !leaf.fileName.isEmpty() || !textPart;
     leaves.push_back(leaf);

@@ -16,7 +16,7 @@ packages=(
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   firebird3.0-server
   # external programs the program runs
-  gnupg xdg-utils file
+  gnupg pinentry-qt xdg-utils file
   # glyphs and icons
   fonts-noto-cjk adwaita-icon-theme
   # tests, benchmarks, fuzzing, screenshots

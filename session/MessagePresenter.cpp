@@ -6,6 +6,7 @@
 #include "app/TextCodec.h"
 #include "app/UserDialogs.h"
 #include "mailread/BodyChoice.h"
+#include "session/AttachmentListFill.h"
 #include "mailread/FileAssociationDetails.h"
 #include "mailread/MessageParts.h"
 #include "mailread/PgpArmour.h"
@@ -71,8 +72,7 @@ void MessagePresenter::ReadEmlFile(const QString& path) {
     reader_.loadFile(path);
     const QByteArray raw = readFileBytes(path).value_or(QByteArray());
     view_.rawSource = decodeUtf8(raw);
-    const QStringList rawLines = splitLines(view_.rawSource);
-    view_.bodySource = rawLines.mid(reader_.headerCount()).join(u'\n');
+    view_.bodySource = rawBodyLines(reader_, view_.rawSource);
 
     const BibliographicRecord fields = readRecordFields(reader_, parameters_.mailAccounts());
     view_.record = fields;
@@ -84,7 +84,7 @@ void MessagePresenter::ReadEmlFile(const QString& path) {
 }
 
 void MessagePresenter::showParts() {
-    MailBodyChoice choice = chooseMailBody(reader_);
+    MailBodyChoice choice = chooseMailBody(reader_, view_.bodySource);
     TFileAssociationDetails details(dpi_);
     for (BodyStep& step : choice.steps) {
         view_.record.mDatType = step.kind;
@@ -94,7 +94,10 @@ void MessagePresenter::showParts() {
                 break;
             case BodyStep::Action::ShowHtml: showHtml(step.text); break;
             case BodyStep::Action::ShowTextPart:
-                if (!showPlainText(step.text)) return;
+                if (!showPlainText(step.text, PgpBlockSource::TextPart)) return;
+                break;
+            case BodyStep::Action::ShowArmour:
+                if (!showPlainText(step.text, PgpBlockSource::SinglePartMail)) return;
                 break;
             case BodyStep::Action::ShowSingleBody:
                 view_.record.MailBody = step.text;
@@ -143,16 +146,8 @@ void MessagePresenter::DecryptTnefA1Execute() {
     QStringList captions;
     for (const AttachmentItem& item : view_.firstList.items) captions << item.caption;
     const TnefExtraction result = extractTnefAttachments(reader_, captions, folders_, dialogs_);
-    TFileAssociationDetails details(dpi_);
-    for (const QString& name : result.secondList)
-        details.AddExtension(QFileInfo(name).suffix().isEmpty() ? QStringLiteral(".dat") : u'.' + QFileInfo(name).suffix());
-    details.GetFileIconsAndDescriptions();
-    AttachmentList& list = view_.secondList;
-    list = AttachmentList{};
-    list.images = details.images();
-    list.iconSize = details.iconSize();
-    for (qsizetype i = 0; i < result.secondList.size(); ++i)
-        list.items.push_back({result.secondList[i], static_cast<int>(i)});
+    view_.secondList = attachmentListWithIcons(result.secondList, dpi_);
+    const AttachmentList& list = view_.secondList;
     view_.readAborted = result.failed;
     view_.notifyChanged();
     if (!list.items.isEmpty()) {
@@ -171,7 +166,7 @@ void MessagePresenter::showHtml(const QString& html) {
     html_.navigateToString(html);
 }
 
-bool MessagePresenter::showPlainText(const QString& text) {
+bool MessagePresenter::showPlainText(const QString& text, PgpBlockSource source) {
     view_.JISFlg = false;
     window_.setActivePage(Page::Html);
     view_.record.MailBody.clear();
@@ -181,7 +176,7 @@ bool MessagePresenter::showPlainText(const QString& text) {
         return true;
     }
     std::optional<QString> plain = text;
-    if (pgp_) plain = pgp_->decrypt(splitLines(text), view_);
+    if (pgp_) plain = pgp_->decrypt(source, splitLines(text));
     if (!plain) return false;
     view_.record.MailBody = *plain;
     view_.notifyChanged();

@@ -125,6 +125,11 @@ void PageArea::dockListWindow() {
     syncViews();
 }
 
+QString PageArea::selectedCaption(int list) const {
+    const QListWidgetItem* item = lists_[static_cast<size_t>(list)]->currentItem();
+    return item ? item->text() : QString();
+}
+
 QListWidget* PageArea::makeList(int which, CommandActions& actions) {
     auto* list = new QListWidget;
     list->setObjectName(which == 0 ? QStringLiteral("ListView1") : QStringLiteral("ListView2"));

@@ -107,8 +107,9 @@ TEST_F(PresentationTest, BodiesAndAttachmentsOfMadeMails) {
          multipartMail({kPlain, attachment("application/octet-stream", ""),
                         attachment("application/octet-stream", "README")}),
          MDatType::PlainText, QStringLiteral("本文です\r\n"), false, {QStringLiteral("ver.dat"), QStringLiteral("README")}},
-        {"PGP block", multipartMail({pgpPlain}), MDatType::Pgp,
-         QStringLiteral("-----BEGIN PGP MESSAGE-----\r\nhQEMA\r\n-----END PGP MESSAGE-----\r\n"), false, {}},
+        // Decrypted through gpg: without a GPGPath the read ends at the block
+        // with nothing shown (the decryption's own tests cover the rest).
+        {"PGP block", multipartMail({pgpPlain}), MDatType::PlainText, {}, false, {}},
         // Plain text by the RFC 2045 default, so its body is stored and found.
         {"single part without Content-Type", "Subject: none\r\n\r\nbody text\r\n", MDatType::PlainText,
          QStringLiteral("body text\r\n"), false, {}},
