@@ -1,8 +1,10 @@
 #include "archive/MessageForArchive.h"
 
+#include "app/SideFiles.h"
+#include "app/TextCodec.h"
+#include "mailread/BodyChoice.h"
 #include "mailread/MessageParts.h"
 #include "mailread/OutlookRecordReader.h"
-#include "mailread/PgpArmour.h"
 #include "mailread/RecordReader.h"
 #include "mailread/msg/MsgError.h"
 #include "mailread/msg/MsgItem.h"
@@ -16,50 +18,19 @@
 namespace korvessa {
 namespace {
 
-bool isType(const QString& contentType, const char* type) {
-    return contentType.contains(QLatin1String(type), Qt::CaseInsensitive);
-}
-
-// The body, HTML and kind the presentation arrives at: the last plain-text
-// part fills the body view, the last HTML part the HTML view and makes the
-// kind HTML, a PGP block makes it PGP.
-void fillBody(const MimeMessageReader& reader, BibliographicRecord& record, QString& html) {
-    bool pgp = false;
-    if (hasMimeParts(reader)) {
-        for (const MessagePart& part : messageParts(reader)) {
-            if (part.leaf.isAttachment) continue;
-            if (isType(part.leaf.contentType, "text/html")) {
-                record.mDatType = MDatType::Html;
-                html = partText(part.object);
-            } else if (isType(part.leaf.contentType, "text/plain")) {
-                record.mDatType = MDatType::PlainText;
-                record.MailBody = partText(part.object);
-                pgp = pgp || containsPgpBlock(record.MailBody);
-            }
-        }
-    } else {
-        record.mDatType = MDatType::PlainText;
-        const QString contentType = singlePartContentType(reader);
-        const QString body = singlePartBodyText(reader);
-        pgp = containsPgpBlock(headerSectionText(reader)) || containsPgpBlock(body);
-        if (pgp || isType(contentType, "text/plain")) record.MailBody = body;
-        if (!pgp && isType(contentType, "text/html")) {
-            record.mDatType = MDatType::Html;
-            html = asBodyLines(body);
-        }
-    }
-    if (pgp) record.mDatType = MDatType::Pgp;
-    record.MailBody = asBodyLines(record.MailBody);
-}
-
 // The record, body and HTML of a MIME mail; nothing when it holds no message.
 std::optional<ShownMessage> readMimeMail(MimeMessageReader& reader, const QString& path,
                                          const QStringList& mailAccounts) {
     if (!reader.loadFile(path)) return std::nullopt;
     ShownMessage shown{readRecordFields(reader, mailAccounts), {}, {}};
-    shown.record.MailBody.clear();
-    shown.record.mDatType = MDatType::None;
-    fillBody(reader, shown.record, shown.html);
+    // Only a single-part mail may hold its armour where the parser sees no body.
+    const QString rawBody = hasMimeParts(reader)
+                                ? QString()
+                                : rawBodyLines(reader, decodeUtf8(readFileBytes(path).value_or(QByteArray())));
+    const MailBodyChoice body = chooseMailBody(reader, rawBody);
+    shown.record.MailBody = body.body;
+    shown.record.mDatType = body.kind;
+    shown.html = body.html;
     return shown;
 }
 

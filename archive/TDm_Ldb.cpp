@@ -1,7 +1,6 @@
 #include "archive/TDm_Ldb.h"
 
 #include "app/SideFiles.h"
-#include "archive/BodySignatureStore.h"
 #include "archive/EmbeddedLock.h"
 #include "archive/ProcessWait.h"
 
@@ -86,12 +85,9 @@ bool TDm_Ldb::connectAndUpgrade() {
         lastError_ = FD_Message().lastError().text();
         return false;
     }
-    if (needsUpgrade(*ods) && !upgrade()) return false;
-    // An archive from before body signatures gets their column; one that
-    // cannot (no rights to alter it) is searched without them.
-    QString ignored;
-    if (!hasBodySignatures(FD_Message())) addBodySignatureColumn(FD_Message(), &ignored);
-    return true;
+    // The archive's tables are left as found: other installations may
+    // share it.
+    return !needsUpgrade(*ods) || upgrade();
 }
 
 bool TDm_Ldb::upgrade() {

@@ -42,9 +42,10 @@ private:
 // does not read.
 std::optional<ArchiveKey> keyFromArguments(const ParsedArguments& arguments);
 
-// The file stored under `key`; nothing, after an error on stderr, when it
-// cannot be read. `fileExt`, when given, receives its stored extension.
-std::optional<QByteArray> storedFileOf(const OpenedArchive& archive, const ArchiveKey& key,
-                                       QString* fileExt = nullptr);
+// Opens `archive` and reads the file stored under --id and --date into
+// `bytes`; `fileExt`, when given, receives its stored extension. 0, or the
+// exit status after an error on stderr.
+int readNamedStoredFile(const ParsedArguments& arguments, OpenedArchive& archive, QByteArray* bytes,
+                        QString* fileExt = nullptr);
 
 }  // namespace korvessa::cli

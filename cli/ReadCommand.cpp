@@ -1,16 +1,33 @@
-// korvessa-cli read FILE [--json]: what the window shows of one mail file
-// (.eml or Outlook .msg).
+// korvessa-cli read FILE [--json] [--decrypt]: what the window shows of one
+// mail file (.eml or Outlook .msg).
 #include "app/AppFolders.h"
 #include "app/IniFile.h"
 #include "app/Settings.h"
 #include "archive/MessageForArchive.h"
 #include "cli/CliCommand.h"
 #include "cli/RecordOutput.h"
+#include "mailread/pgp/GpgDecryption.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace korvessa::cli {
 namespace {
+
+constexpr OptionRow kDecryptOption{
+    .name = "--decrypt",
+    .help = "decrypt PGP content through your gpg and its agent; print the body and the decrypted mail's parts"};
+
+// gpg's messages go to stderr; the status is 1 when PGP content stayed
+// encrypted.
+int printDecrypted(const QString& file, Settings& settings, bool json) {
+    QTemporaryDir scratch;
+    const DecryptedReading reading = readDecrypted(file, settings, scratch.path());
+    for (const QString& message : reading.messages)
+        if (message != gpgtext::Done) printErr(message + u'\n');
+    printOut(decryptedAs(json, reading));
+    return reading.pgpFound && !reading.decrypted ? 1 : 0;
+}
 
 int runRead(const ParsedArguments& args) {
     Settings settings;
@@ -23,6 +40,9 @@ int runRead(const ParsedArguments& args) {
                      .arg(path, file.isDir() ? QStringLiteral("a folder") : QStringLiteral("missing")));
         return 1;
     }
+    // A file that is nothing but armour holds no mail for the parser, yet
+    // decrypts to one.
+    if (args.has(kDecryptOption.name)) return printDecrypted(path, settings, args.has(kJsonOption.name));
     QString error;
     const std::optional<ShownMessage> shown = readShownMessage(path, settings.parameters.mailAccounts(), error);
     if (!shown) {
@@ -38,7 +58,7 @@ const CommandRegistration registration(
       QStringLiteral("Prints the bibliographic record, the body and HTML texts and the parts of a mail file "
                      "(.eml or Outlook .msg)."),
       {{.name = "FILE", .help = "the mail file"}},
-      {kJsonOption}},
+      {kJsonOption, kDecryptOption}},
      runRead});
 
 }  // namespace

@@ -26,6 +26,11 @@ QString kindOf(const ShownPart& part) {
     return part.isAttachment ? QStringLiteral("attachment") : QStringLiteral("text");
 }
 
+// A part's size and digest are known when its content was read.
+bool hasDigest(const ShownPart& part) {
+    return !part.sha256.isEmpty();
+}
+
 QString recordAsText(const ShownMessage& message) {
     const BibliographicRecord& record = message.record;
     QString text;
@@ -42,12 +47,14 @@ QString recordAsText(const ShownMessage& message) {
     for (const ShownPart& p : message.parts) {
         text += QStringLiteral("  %1\t%2").arg(kindOf(p), p.contentType);
         if (!p.fileName.isEmpty()) text += u'\t' + p.fileName;
-        text += QStringLiteral("\n    size %1 sha256 %2\n").arg(p.size).arg(QString::fromLatin1(p.sha256));
+        text += u'\n';
+        if (hasDigest(p))
+            text += QStringLiteral("    size %1 sha256 %2\n").arg(p.size).arg(QString::fromLatin1(p.sha256));
     }
     return text;
 }
 
-QString recordAsJson(const ShownMessage& message) {
+QJsonObject recordObject(const ShownMessage& message) {
     const BibliographicRecord& record = message.record;
     QJsonObject object;
     for (int i = 0; i < kFieldCount; ++i) {
@@ -57,20 +64,47 @@ QString recordAsJson(const ShownMessage& message) {
     object.insert(QStringLiteral("body"), record.MailBody);
     object.insert(QStringLiteral("html"), message.html);
     QJsonArray partArray;
-    for (const ShownPart& p : message.parts)
-        partArray.append(QJsonObject{{QStringLiteral("kind"), kindOf(p)},
-                                     {QStringLiteral("content_type"), p.contentType},
-                                     {QStringLiteral("file_name"), p.fileName},
-                                     {QStringLiteral("size"), p.size},
-                                     {QStringLiteral("sha256"), QString::fromLatin1(p.sha256)}});
+    for (const ShownPart& p : message.parts) {
+        QJsonObject part{{QStringLiteral("kind"), kindOf(p)},
+                         {QStringLiteral("content_type"), p.contentType},
+                         {QStringLiteral("file_name"), p.fileName}};
+        if (hasDigest(p)) {
+            part.insert(QStringLiteral("size"), p.size);
+            part.insert(QStringLiteral("sha256"), QString::fromLatin1(p.sha256));
+        }
+        partArray.append(part);
+    }
     object.insert(QStringLiteral("parts"), partArray);
+    return object;
+}
+
+QString asJsonText(const QJsonObject& object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+}
+
+ShownMessage shownOf(const DecryptedReading& reading) {
+    ShownMessage shown{reading.record, reading.html, {}};
+    for (const MimeLeafPart& p : reading.parts) shown.parts.push_back({p.isAttachment, p.contentType, p.fileName, 0, {}});
+    return shown;
 }
 
 }  // namespace
 
 QString recordAs(bool json, const ShownMessage& message) {
-    return json ? recordAsJson(message) : recordAsText(message);
+    return json ? asJsonText(recordObject(message)) : recordAsText(message);
+}
+
+QString decryptedAs(bool json, const DecryptedReading& reading) {
+    const ShownMessage shown = shownOf(reading);
+    if (json) {
+        QJsonObject object = recordObject(shown);
+        object.insert(QStringLiteral("decrypted_parts"), QJsonArray::fromStringList(reading.secondList));
+        return asJsonText(object);
+    }
+    QString text = recordAsText(shown);
+    text += QStringLiteral("decrypted parts:\n");
+    for (const QString& caption : reading.secondList) text += QStringLiteral("  ") + caption + u'\n';
+    return text;
 }
 
 }  // namespace korvessa::cli

@@ -12,18 +12,15 @@ namespace korvessa::cli {
 namespace {
 
 int runShow(const ParsedArguments& args) {
-    const std::optional<ArchiveKey> key = keyFromArguments(args);
-    if (!key) return kUsageError;
     OpenedArchive archive;
-    if (!archive.open(args)) return 1;
+    QByteArray bytes;
     QString fileExt;
-    const std::optional<QByteArray> bytes = storedFileOf(archive, *key, &fileExt);
-    if (!bytes) return 1;
+    if (const int status = readNamedStoredFile(args, archive, &bytes, &fileExt)) return status;
     // The stored file is read as the window reads it, by its extension.
     QTemporaryDir scratch;
     const QString path = scratch.filePath(safeFileName(QStringLiteral("stored") + fileExt));
     QFile copy(path);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(*bytes) != bytes->size() || !copy.flush()) {
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.flush()) {
         printErr(QStringLiteral("korvessa-cli: cannot write %1: %2\n").arg(path, copy.errorString()));
         return 1;
     }

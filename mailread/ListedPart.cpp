@@ -1,6 +1,8 @@
 #include "mailread/ListedPart.h"
 
 #include "mailread/GMimeHandles.h"
+#include "mailread/msg/MsgError.h"
+#include "mailread/msg/OutlookItem.h"
 
 #include <QFile>
 #include <cerrno>
@@ -17,8 +19,7 @@ QString ReplaceSlash(const QString& name) {
 std::optional<MessagePart> findListedPart(const MimeMessageReader& mail, const QString& caption) {
     for (const MessagePart& part : messageParts(mail)) {
         if (!part.leaf.isAttachment) continue;
-        // The first list shows an attachment without a file name as "ver.dat".
-        const QString name = part.leaf.fileName.isEmpty() ? QStringLiteral("ver.dat") : part.leaf.fileName;
+        const QString name = part.leaf.fileName.isEmpty() ? kUnnamedPartCaption : part.leaf.fileName;
         if (name == caption || ReplaceSlash(part.description + QStringLiteral(".dat")) == caption) return part;
     }
     return std::nullopt;
@@ -27,8 +28,7 @@ std::optional<MessagePart> findListedPart(const MimeMessageReader& mail, const Q
 bool SaveListedPart(const MimeMessageReader& mail, const QString& caption, const QString& path, QString& error) {
     error.clear();
     const std::optional<MessagePart> part = findListedPart(mail, caption);
-    if (!part || !GMIME_IS_PART(part->object)) return false;
-    GMimeDataWrapper* content = g_mime_part_get_content(GMIME_PART(part->object));
+    if (!part || !(GMIME_IS_PART(part->object) || GMIME_IS_MESSAGE_PART(part->object))) return false;
     GError* openError = nullptr;
     // Decoded straight into the file: a large attachment never sits whole in memory.
     GObjectPtr<GMimeStream> file(
@@ -38,10 +38,33 @@ bool SaveListedPart(const MimeMessageReader& mail, const QString& caption, const
         g_error_free(openError);
         return false;
     }
-    const bool written = !content || (g_mime_data_wrapper_write_to_stream(content, file.get()) >= 0 &&
-                                      g_mime_stream_flush(file.get()) == 0);
+    bool written = true;
+    if (GMIME_IS_MESSAGE_PART(part->object)) {
+        // A forwarded mail is saved as the mail file it is.
+        GMimeMessage* message = g_mime_message_part_get_message(GMIME_MESSAGE_PART(part->object));
+        written = !message || g_mime_object_write_to_stream(GMIME_OBJECT(message), nullptr, file.get()) >= 0;
+    } else if (GMimeDataWrapper* content = g_mime_part_get_content(GMIME_PART(part->object))) {
+        written = g_mime_data_wrapper_write_to_stream(content, file.get()) >= 0;
+    }
+    written = written && g_mime_stream_flush(file.get()) == 0;
     if (!written) error = QString::fromLocal8Bit(strerror(errno));
     return written;
+}
+
+bool OutlookListedParts::saveListedPart(const QString& caption, const QString& path, QString& error) const {
+    error.clear();
+    for (int i = 1; i <= item_.AttachmentsCount(); ++i) {
+        const OutlookAttachment& attachment = item_.AttachmentsItem(i);
+        if (attachment.text() != caption) continue;
+        try {
+            attachment.SaveAsFile(path);
+            return true;
+        } catch (const MsgError& e) {
+            error = e.text();
+            return false;
+        }
+    }
+    return false;
 }
 
 }  // namespace korvessa

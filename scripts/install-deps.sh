@@ -16,12 +16,14 @@ packages=(
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   firebird3.0-server
   # external programs the program runs
-  gnupg xdg-utils file
+  gnupg pinentry-qt xdg-utils file
   # glyphs and icons
   fonts-noto-cjk adwaita-icon-theme
   # tests, benchmarks, fuzzing, screenshots
   googletest libgtest-dev libbenchmark-dev clang xvfb xauth imagemagick
   x11-utils
+  # the send key for Thunderbird (XTest); the SMTP test server and its CA
+  libxtst-dev python3-aiosmtpd python3-cryptography
 )
 
 missing=()

@@ -3,7 +3,9 @@
 # Starts the real program on a virtual display with MAIL.eml on its command
 # line (after the optional theme number 0-3), waits until its window is shown
 # and the mail has had time to render, and writes a picture of the window.
-# Settings and instance marker live in a throwaway folder. SETTLE (seconds,
+# Settings and instance marker live in a throwaway folder; CONDITION holds
+# extra lines for its [Condition] section (such as "GPGPath=/usr/bin/gpg").
+# SETTLE (seconds,
 # default 4) is how long to wait after the window appears.
 set -euo pipefail
 [ $# -ge 2 ] || { echo "usage: $0 MAIL.eml OUT.png [THEME]" >&2; exit 2; }
@@ -33,7 +35,8 @@ for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sl
 mkdir -p "$scratch/config/Quillmar/KorvessaDB" "$scratch/runtime"
 chmod 700 "$scratch/runtime"
 # A window large enough to show the message view.
-printf '[Window]\nLeft=0\nTop=0\nWidth=1200\nHeight=860\nPanel1Height=300\n[Condition]\nTAB1_Visible=1\n' \
+printf '[Window]\nLeft=0\nTop=0\nWidth=1200\nHeight=860\nPanel1Height=300\n[Condition]\nTAB1_Visible=1\n%s\n' \
+  "${CONDITION:-}" \
   > "$scratch/config/Quillmar/KorvessaDB/korvessa.ini"
 args=()
 [ -n "$theme" ] && args+=("$theme")

@@ -5,7 +5,7 @@
 #include "app/SideFiles.h"
 #include "app/UserDialogs.h"
 #include "sender/AddressListFile.h"
-#include "sender/OpenWithDefault.h"
+#include "app/OpenWithDefault.h"
 #include "sender/SenderFileDialogs.h"
 #include "sender/TextTrim.h"
 

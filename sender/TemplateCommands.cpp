@@ -4,7 +4,7 @@
 #include "app/Delay.h"
 #include "app/SideFiles.h"
 #include "app/UserDialogs.h"
-#include "sender/OpenWithDefault.h"
+#include "app/OpenWithDefault.h"
 #include "sender/PersonaliseBody.h"
 #include "sender/RichTextDocument.h"
 #include "sender/RtfWriter.h"

@@ -1,5 +1,6 @@
 #include "session/MessageCommands.h"
 
+#include "app/AtomicFile.h"
 #include "app/Delay.h"
 #include "app/Settings.h"
 #include "app/SideFiles.h"
@@ -24,18 +25,6 @@ namespace {
 
 void removeIfExists(const QString& path) {
     if (!path.isEmpty() && QFileInfo::exists(path)) QFile::remove(path);
-}
-
-// Copies `from` over `to` through a temporary file, so that a failed copy
-// leaves an existing target as it was. Empty on success, else the reason.
-QString copyReplacing(const QString& from, const QString& to) {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) return source.errorString();
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly)) return target.errorString();
-    if (target.write(source.readAll()) < 0 || source.error() != QFileDevice::NoError || !target.commit())
-        return target.errorString().isEmpty() ? source.errorString() : target.errorString();
-    return {};
 }
 
 QString withDefaultExtension(const QString& path, const QString& extension) {

@@ -5,6 +5,8 @@
 #include "app/SideFiles.h"
 #include "app/TextCodec.h"
 #include "app/UserDialogs.h"
+#include "mailread/BodyChoice.h"
+#include "session/AttachmentListFill.h"
 #include "mailread/FileAssociationDetails.h"
 #include "mailread/MessageParts.h"
 #include "mailread/PgpArmour.h"
@@ -78,14 +80,12 @@ void MessagePresenter::ReadEmlFile(const QString& path) {
     ClearMessageView();
     view_.record.mDatType = MDatType::None;
     view_.readAborted = false;
-    pgpFound_ = false;
     readZoomSetting();
 
     reader_.loadFile(path);
     const QByteArray raw = readFileBytes(path).value_or(QByteArray());
     view_.rawSource = decodeUtf8(raw);
-    const QStringList rawLines = splitLines(view_.rawSource);
-    view_.bodySource = rawLines.mid(reader_.headerCount()).join(u'\n');
+    view_.bodySource = rawBodyLines(reader_, view_.rawSource);
 
     const BibliographicRecord fields = readRecordFields(reader_, parameters_.mailAccounts());
     view_.record = fields;
@@ -107,7 +107,6 @@ bool MessagePresenter::ReadMsgFile(const QString& path) {
     readZoomSetting();
     view_.record.mDatType = MDatType::None;
     view_.readAborted = false;
-    pgpFound_ = false;
     reader_.clear();
     LMItem_.reset();
     try {
@@ -165,7 +164,6 @@ void MessagePresenter::listOutlookAttachments(const OutlookItem& item) {
 // ".asc" attachment goes to GnuPG when decryption is at hand; otherwise the
 // encrypted body stays and the user is told once.
 void MessagePresenter::showOutlookEncryptedBody(const OutlookItem& item) {
-    pgpFound_ = true;
     if (!pgp_) {
         dialogs_.showMessage(kOutlookPgpPrompt);
         return;
@@ -174,9 +172,11 @@ void MessagePresenter::showOutlookEncryptedBody(const OutlookItem& item) {
         const OutlookAttachment& attachment = item.AttachmentsItem(i);
         if (!isAscAttachment(attachment)) continue;
         const QString saved = saveAttachmentInto(attachment, folders_.workFolder());
-        const std::optional<QString> plain =
-            pgp_->decrypt(splitLines(decodeDetected(readFileBytes(saved).value_or(QByteArray()))), view_);
-        if (!plain) return;
+        // The encrypted part of the item, as a PGP/MIME mail's would be.
+        const std::optional<QString> plain = pgp_->decrypt(
+            PgpBlockSource::TextPart, splitLines(decodeDetected(readFileBytes(saved).value_or(QByteArray()))));
+        // Nothing decrypted (the user has been told): the encrypted body stays.
+        if (!plain || plain->isEmpty()) return;
         view_.record.MailBody = *plain;
         view_.notifyChanged();
         return;
@@ -184,39 +184,28 @@ void MessagePresenter::showOutlookEncryptedBody(const OutlookItem& item) {
 }
 
 void MessagePresenter::showParts() {
-    if (hasMimeParts(reader_)) {
-        TFileAssociationDetails details(dpi_);
-        QVector<MessagePart> parts = messageParts(reader_);
-        for (MessagePart& part : parts) {
-            if (part.leaf.isAttachment) {
-                if (!showAttachment(part, details)) return;
-            } else if (part.leaf.contentType.contains(QStringLiteral("text/html"), Qt::CaseInsensitive)) {
-                view_.record.mDatType = MDatType::Html;
-                showHtml(partText(part.object));
-            } else if (part.leaf.contentType.contains(QStringLiteral("text/plain"), Qt::CaseInsensitive)) {
-                view_.record.mDatType = MDatType::PlainText;
-                if (!showPlainText(asBodyLines(partText(part.object)))) return;
-            }
-        }
-    } else {
-        view_.record.mDatType = MDatType::PlainText;
-        const QString contentType = singlePartContentType(reader_);
-        const QString body = asBodyLines(singlePartBodyText(reader_));
-        // A single-part mail carries its armour in the body, so the body is
-        // searched as well as the header section.
-        if (containsPgpBlock(headerSectionText(reader_)) || containsPgpBlock(body)) {
-            if (!showPlainText(body)) return;
-        } else {
-            if (contentType.contains(QStringLiteral("text/plain"), Qt::CaseInsensitive)) {
-                view_.record.MailBody = body;
+    MailBodyChoice choice = chooseMailBody(reader_, view_.bodySource);
+    TFileAssociationDetails details(dpi_);
+    for (BodyStep& step : choice.steps) {
+        view_.record.mDatType = step.kind;
+        switch (step.action) {
+            case BodyStep::Action::ListAttachment:
+                if (!showAttachment(step.part, details)) return;
+                break;
+            case BodyStep::Action::ShowHtml: showHtml(step.text); break;
+            case BodyStep::Action::ShowTextPart:
+                if (!showPlainText(step.text, PgpBlockSource::TextPart)) return;
+                break;
+            case BodyStep::Action::ShowArmour:
+                if (!showPlainText(step.text, PgpBlockSource::SinglePartMail)) return;
+                break;
+            case BodyStep::Action::ShowSingleBody:
+                view_.record.MailBody = step.text;
                 view_.notifyChanged();
-            }
-            if (contentType.contains(QStringLiteral("text/html"), Qt::CaseInsensitive)) {
-                view_.record.mDatType = MDatType::Html;
-                showHtml(body);
-            }
+                break;
         }
     }
+    view_.record.mDatType = choice.kind;
     finishRead();
 }
 
@@ -256,17 +245,9 @@ bool MessagePresenter::showAttachment(MessagePart& part, TFileAssociationDetails
 void MessagePresenter::DecryptTnefA1Execute() {
     QStringList captions;
     for (const AttachmentItem& item : view_.firstList.items) captions << item.caption;
-    const TnefExtraction result = korvessa::DecryptTnefA1Execute(reader_, captions, folders_, dialogs_);
-    TFileAssociationDetails details(dpi_);
-    for (const QString& name : result.secondList)
-        details.AddExtension(QFileInfo(name).suffix().isEmpty() ? QStringLiteral(".dat") : u'.' + QFileInfo(name).suffix());
-    details.GetFileIconsAndDescriptions();
-    AttachmentList& list = view_.secondList;
-    list = AttachmentList{};
-    list.images = details.images();
-    list.iconSize = details.iconSize();
-    for (qsizetype i = 0; i < result.secondList.size(); ++i)
-        list.items.push_back({result.secondList[i], static_cast<int>(i)});
+    const TnefExtraction result = extractTnefAttachments(reader_, captions, folders_, dialogs_);
+    view_.secondList = attachmentListWithIcons(result.secondList, dpi_);
+    const AttachmentList& list = view_.secondList;
     view_.readAborted = result.failed;
     view_.notifyChanged();
     if (!list.items.isEmpty()) {
@@ -285,7 +266,7 @@ void MessagePresenter::showHtml(const QString& html) {
     html_.navigateToString(html);
 }
 
-bool MessagePresenter::showPlainText(const QString& text) {
+bool MessagePresenter::showPlainText(const QString& text, PgpBlockSource source) {
     view_.JISFlg = false;
     window_.setActivePage(Page::Html);
     view_.record.MailBody.clear();
@@ -294,9 +275,8 @@ bool MessagePresenter::showPlainText(const QString& text) {
         view_.notifyChanged();
         return true;
     }
-    pgpFound_ = true;
     std::optional<QString> plain = text;
-    if (pgp_) plain = pgp_->decrypt(splitLines(text), view_);
+    if (pgp_) plain = pgp_->decrypt(source, splitLines(text));
     if (!plain) return false;
     view_.record.MailBody = *plain;
     view_.notifyChanged();
@@ -311,7 +291,6 @@ void MessagePresenter::ensureHtmlViewCreated() {
 }
 
 void MessagePresenter::finishRead() {
-    if (pgpFound_) view_.record.mDatType = MDatType::Pgp;
     view_.notifyChanged();
     dialogs_.setStatusText(QStringLiteral("メッセージを表示しました"));
 }

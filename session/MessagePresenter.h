@@ -18,14 +18,18 @@ class ParameterTable;
 class UserDialogs;
 struct MessagePart;
 
-// Decryption of a PGP block found in a body. Until GnuPG is wired in, a block
-// is shown as it stands.
+// Where a PGP block was found: in a text part of a MIME mail, or in a mail
+// of one part (its header section and body).
+enum class PgpBlockSource { TextPart, SinglePartMail };
+
+// Decryption of a PGP block found while a mail is read.
 class PgpBodyDecryption {
 public:
     virtual ~PgpBodyDecryption() = default;
-    // The plain text of the block in `lines`, or nothing when the read is to
-    // end here (the decryption has told the user why).
-    virtual std::optional<QString> decrypt(const QStringList& lines, MessageView& view) = 0;
+    // The plain text of the block in `lines` (empty when the decryption
+    // failed and the user has been told), or nothing when the read is to end
+    // here.
+    virtual std::optional<QString> decrypt(PgpBlockSource source, const QStringList& lines) = 0;
 };
 
 class MessagePresenter {
@@ -56,14 +60,17 @@ public:
     // items; null after a MIME mail.
     const OutlookItem* outlookItem() const { return LMItem_.get(); }
 
-private:
+    // The "ZOOM" setting as the zoom factor of the HTML bodies to come.
     void readZoomSetting();
+    // Shows an HTML body in the HTML view on tab 0, creating the view first.
+    void showHtml(const QString& html);
+
+private:
     void showParts();
     // False when the read is to end at once.
     bool showAttachment(MessagePart& part, class TFileAssociationDetails& details);
-    void showHtml(const QString& html);
     // False when the read is to end at once.
-    bool showPlainText(const QString& text);
+    bool showPlainText(const QString& text, PgpBlockSource source);
     void ensureHtmlViewCreated();
     void finishRead();
     void zoomBy(double factor);
@@ -83,7 +90,6 @@ private:
     MsgNamespace LNamespace_;
     std::unique_ptr<OutlookItem> LMItem_;
     double zoom_ = 0.7;
-    bool pgpFound_ = false;
 };
 
 }  // namespace korvessa

@@ -10,12 +10,25 @@ WindowSession::WindowSession(AppSession& app, UserDialogs& dialogs, HtmlViewPort
       shown_(presenter_, dialogs),
       import_(views_, shown_, view_, app.settings, app.folders(), dialogs),
       listEvents_(commands_, dialogs),
-      messageCommands_(views_, shown_, view_, app.settings, app.folders(), dialogs) {
+      messageCommands_(views_, shown_, view_, app.settings, app.folders(), dialogs),
+      pgp_(presenter_, view_, views_, app.settings.parameters, app.folders(), dialogs, saveFilters_, dpi),
+      firstParts_(presenter_),
+      secondParts_(pgp_.secondReader()),
+      attachments_(app.folders(), dialogs, saveFilters_, firstParts_, secondParts_) {
+    presenter_.setPgpDecryption(&pgp_);
+    // The first list may hold an Outlook item's attachments as well as a MIME mail's parts.
+    pgp_.setFirstList(&firstParts_);
+    // Whether the mail on screen is an Outlook item decides what its list may save.
+    QObject::connect(&shown_, &MessageOnScreen::changed, &commands_, [this] { attachments_.setMailFile(shown_.file()); });
     // "DB更新" is on exactly while the message on screen may be registered.
     commands_.deriveEnabled(Command::DBUpdate, [this] { return shown_.mayRegister(); });
     QObject::connect(&shown_, &MessageOnScreen::changed, &commands_, [this] { commands_.refresh(Command::DBUpdate); });
     QObject::connect(&views_, &MainWindowViews::archiveListClosed, &shown_, &MessageOnScreen::withdrawRegistration);
-    views_.setClearMessageView([this] { shown_.ClearMessageView(); });
+    views_.setClearMessageView([this] {
+        shown_.ClearMessageView();
+        // The lists are emptied: the copy last opened from them goes too.
+        attachments_.removeExecuteFile();
+    });
     shown_.setMsgReader([this](const QString& path) { return presenter_.ReadMsgFile(path); });
     bindCommands();
 }
@@ -32,6 +45,27 @@ void WindowSession::bindCommands() {
     commands_.setHandler(C::Zoom_IncMgn, [this] { presenter_.Zoom_IncMgnExecute(); });
     commands_.setHandler(C::Zoom_DecMgn, [this] { presenter_.Zoom_DecMgnExecute(); });
     messageCommands_.bind();
+    bindAttachmentCommands();
+}
+
+void WindowSession::bindAttachmentCommands() {
+    using C = Command;
+    commands_.setHandler(C::SavetoDisk, [this] {
+        attachments_.SavetoDiskExecute(views_.activePage(), selectedCaption(0), selectedCaption(1));
+    });
+    commands_.setHandler(C::SaveToDiskA1, [this] { attachments_.SaveToDiskA1Execute(selectedCaption(0)); });
+    commands_.setHandler(C::SaveToDiskA2, [this] { attachments_.SaveToDiskA2Execute(selectedCaption(1)); });
+    commands_.setHandler(C::OpenWith, [this] {
+        attachments_.OpenWithExecute(views_.activePage(), selectedCaption(0), selectedCaption(1), view_.TnefFlg);
+    });
+    commands_.setHandler(C::OpenWithA1, [this] { attachments_.OpenWithA1Execute(selectedCaption(0)); });
+    commands_.setHandler(C::OpenWithA2, [this] { attachments_.OpenWithA2Execute(selectedCaption(1), view_.TnefFlg); });
+    commands_.setHandler(C::DecryptGpg, [this] { pgp_.DecryptGpgExecute(selectedCaption(0)); });
+    commands_.setHandler(C::DecryptGpgA1, [this] { pgp_.DecryptGpgA1Execute(selectedCaption(0)); });
+    commands_.setHandler(C::SaveToDiskDGpg,
+                         [this] { pgp_.SaveToDiskDGpgExecute(selectedCaption(0), selectedCaption(1)); });
+    commands_.setHandler(C::SaveToDiskD1Gpg, [this] { pgp_.SaveToDiskD1GpgExecute(selectedCaption(0)); });
+    commands_.setHandler(C::SaveToDiskD2Gpg, [this] { pgp_.SaveToDiskD2GpgExecute(selectedCaption(1)); });
 }
 
 void WindowSession::attachArchive(TDm_Ldb& dataModule, std::function<int()> currentRow) {

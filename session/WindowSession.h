@@ -5,14 +5,19 @@
 // wired together as the window uses them. The window builds its widgets on
 // this and binds them; tests drive it as the window would.
 #include "app/AppSession.h"
+#include "mailread/ListedPart.h"
+#include "session/AttachmentActions.h"
 #include "session/AttachmentListEvents.h"
 #include "session/Commands.h"
+#include "session/FirstListParts.h"
 #include "session/MailImport.h"
 #include "session/MainWindowViews.h"
 #include "session/MessageCommands.h"
 #include "session/MessageOnScreen.h"
 #include "session/MessagePresenter.h"
 #include "session/MessageView.h"
+#include "session/PgpCommands.h"
+#include "session/SaveDialogFilters.h"
 
 #include <functional>
 
@@ -36,6 +41,12 @@ public:
     MailImport& mailImport() { return import_; }
     AttachmentListEvents& listEvents() { return listEvents_; }
     MessageCommands& messageCommands() { return messageCommands_; }
+    PgpCommands& pgp() { return pgp_; }
+    AttachmentActions& attachmentActions() { return attachments_; }
+
+    // Where the attachment commands learn which item of the first (0) or
+    // second (1) list is selected: the window's lists hold the selection.
+    void setSelectedCaption(std::function<QString(int list)> selected) { selectedCaption_ = std::move(selected); }
 
     // The archive the data module opened: the list's rows and where its
     // cursor is (-1 for no row).
@@ -43,6 +54,8 @@ public:
 
 private:
     void bindCommands();
+    void bindAttachmentCommands();
+    QString selectedCaption(int list) const { return selectedCaption_ ? selectedCaption_(list) : QString(); }
 
     CommandRegistry commands_;
     MainWindowViews views_;
@@ -52,6 +65,12 @@ private:
     MailImport import_;
     AttachmentListEvents listEvents_;
     MessageCommands messageCommands_;
+    SaveDialogFilters saveFilters_;
+    PgpCommands pgp_;
+    FirstListParts firstParts_;
+    MimeListedParts secondParts_;
+    AttachmentActions attachments_;
+    std::function<QString(int)> selectedCaption_;
 };
 
 }  // namespace korvessa

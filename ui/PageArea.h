@@ -32,9 +32,15 @@ public:
 
     HtmlView* htmlView() const { return html_; }
     QListWidget* firstList() const { return lists_[0]; }
+    QListWidget* secondList() const { return lists_[1]; }
+    // The caption of the selected item of the first (0) or second (1) list;
+    // empty when none is selected.
+    QString selectedCaption(int list) const;
     QLineEdit* field(int index) const { return fields_[static_cast<size_t>(index)]; }
     // The archive list's own window takes the last page when it exists.
     void setListWindow(QWidget* list);
+    // The sender view's "Mail 送信" page takes the place of the heading.
+    void setSenderPage(QWidget* page);
     // The list window out of the page area as a window of its own, and back
     // as its last page.
     void undockListWindow(QSize size);

@@ -50,6 +50,13 @@ UpperPane::UpperPane(QWidget* parent) : QWidget(parent) {
         layout->addWidget(w);
 }
 
+void UpperPane::setSenderPanel(QWidget* panel) {
+    delete layout()->replaceWidget(senderPanel_, panel);
+    delete senderPanel_;
+    senderPanel_ = panel;
+    senderPanel_->hide();
+}
+
 void UpperPane::setViewState(bool bodyVisible, bool fileListsVisible, bool senderPanelVisible, bool dropsAccepted) {
     bodyVisible_ = bodyVisible;
     bodyView_->setVisible(bodyVisible);
@@ -102,6 +109,17 @@ void UpperPane::takeDrop(const QMimeData* offered) {
         items.push_back({kDroppedMessageName, buffer.get(), buffer->size()});
         streams.push_back(std::move(buffer));
     } else {
+        QStringList paths;
+        bool folders = false;
+        for (const QUrl& url : offered->urls()) {
+            if (!url.isLocalFile()) continue;
+            paths << url.toLocalFile();
+            folders = folders || QFileInfo(paths.last()).isDir();
+        }
+        if (folders) {
+            Q_EMIT foldersDropped(paths);
+            return;
+        }
         for (const QUrl& url : offered->urls()) {
             if (!url.isLocalFile()) continue;
             auto file = std::make_unique<QFile>(url.toLocalFile());

@@ -1,5 +1,6 @@
 // korvessa-cli read, run as a user runs it.
 #include "tests/support/CliRunner.h"
+#include "tests/support/GpgTestHome.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -109,6 +110,78 @@ TEST(ReadCommand, OutlookItemsReadAsMailFilesDo) {
     EXPECT_EQ(cut.exitCode, 1);
     EXPECT_TRUE(cut.err.contains("is not a mail file")) << cut.err.toStdString();
     EXPECT_TRUE(cut.out.isEmpty());
+}
+
+TEST(ReadCommand, AFolderOrAFileThatIsNoMailFails) {
+    TemporaryHome home;
+    writeAll(home.path() + "/notes.eml", "just some words\nand more\n");
+    const std::pair<QString, QByteArray> cases[] = {{home.path(), "is a folder"},
+                                                    {home.path() + "/notes.eml", "is not a mail file"}};
+    for (const auto& [path, reason] : cases) {
+        const CliRun run = runCli({"read", path});
+        EXPECT_EQ(run.exitCode, 1) << path.toStdString();
+        EXPECT_TRUE(run.err.contains(reason)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+TEST(ReadCommand, ANulAmongTheHeadersOfAFileCutsNothing) {
+    TemporaryHome home;
+    constexpr char kMail[] = "Message-ID: <ab\0cd@example.jp>\r\nSubject: x\r\n\r\nbody\0\r\n";
+    writeAll(home.path() + "/nul.eml", QByteArray(kMail, sizeof kMail - 1));
+    const CliRun run = runCli({"read", home.path() + "/nul.eml"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("`Message_ID`: <abcd@example.jp>\n")) << run.out.toStdString();
+}
+
+// The user's settings name gpg; the user's GnuPG home holds the keys.
+QString userWithGpg(const TemporaryHome& home) {
+    const QString data = home.makePerUserFolder();
+    writeAll(data + "korvessa.ini", "[Condition]\r\nGPGPath=/usr/bin/gpg\r\n");
+    return data;
+}
+
+QString mailWithAttachment(const TemporaryHome& home, const QByteArray& armour) {
+    const QString path = home.path() + "/encrypted.eml";
+    writeAll(path, "From: a@example.jp\r\nSubject: encrypted\r\nMIME-Version: 1.0\r\n"
+                   "Content-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n"
+                   "--b1\r\nContent-Type: text/plain\r\n\r\nsee attachment\r\n"
+                   "--b1\r\nContent-Type: application/octet-stream\r\n"
+                   "Content-Disposition: attachment; filename=\"encrypted.asc\"\r\n\r\n" +
+                       armour + "\r\n--b1--\r\n");
+    return path;
+}
+
+TEST(ReadCommand, DecryptsBodiesAndAttachmentsThroughTheUsersGpg) {
+    TemporaryHome home;
+    userWithGpg(home);
+    GpgTestHome gpg;
+
+    const CliRun body = runCli(
+        {"read", "--decrypt", testData("eml/horde-crypt/test/Horde/Crypt/fixtures/pgp_encrypted.txt")});
+    ASSERT_EQ(body.exitCode, 0) << body.err.toStdString();
+    EXPECT_TRUE(body.out.contains("body:\n0123456789012345678901234567890123456789\r\n"
+                                  "The quick brown fox jumps over the lazy dog.")) << body.out.toStdString();
+
+    const QString forwarded = mailWithAttachment(
+        home, armourOf("notmuch/test/corpora/protected-headers/encrypted-message-with-forwarded-attachment.eml"));
+    const CliRun attachment = runCli({"read", forwarded, "--decrypt", "--json"});
+    ASSERT_EQ(attachment.exitCode, 0) << attachment.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(attachment.out).object();
+    EXPECT_EQ(o.value("body").toString(), "Check out this forwarded message:\r\n");
+    EXPECT_EQ(o.value("decrypted_parts").toArray(), QJsonArray{"ver.dat"});
+    EXPECT_EQ(o.value("Message_Subject").toString(), "encrypted");
+}
+
+TEST(ReadCommand, ContentThatStaysEncryptedFailsWithGpgsWords) {
+    TemporaryHome home;
+    userWithGpg(home);
+    GpgTestHome gpg;
+    const QString foreign = mailWithAttachment(home, armourOf("notmuch/test/corpora/crypto/simple-encrypted"));
+    const CliRun run = runCli({"read", foreign, "--decrypt"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("No secret key")) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("body:\n")) << run.out.toStdString();
 }
 
 }  // namespace

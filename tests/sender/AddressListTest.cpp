@@ -3,7 +3,7 @@
 #include "app/SideFiles.h"
 #include "sender/AddressListCommands.h"
 #include "sender/AddressListFile.h"
-#include "sender/OpenWithDefault.h"
+#include "app/OpenWithDefault.h"
 #include "tests/sender/SenderTestSupport.h"
 #include "tests/support/ScriptedDialogs.h"
 

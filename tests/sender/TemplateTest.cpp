@@ -1,6 +1,6 @@
 #include "app/AppFolders.h"
 #include "app/SideFiles.h"
-#include "sender/OpenWithDefault.h"
+#include "app/OpenWithDefault.h"
 #include "sender/RichTextDocument.h"
 #include "sender/RtfReader.h"
 #include "sender/TemplateCommands.h"

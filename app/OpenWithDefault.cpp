@@ -1,4 +1,4 @@
-#include "sender/OpenWithDefault.h"
+#include "app/OpenWithDefault.h"
 
 #include "app/Delay.h"
 #include "app/UserDialogs.h"

@@ -1,0 +1,48 @@
+#pragma once
+// Which parts of a mail make its body, and what kind of body it is: decided
+// once, so that the message view shows and registration stores the same
+// body for the same mail.
+#include "mailread/BibliographicRecord.h"
+#include "mailread/MessageParts.h"
+
+#include <QString>
+#include <QVector>
+
+namespace korvessa {
+
+// One thing the message view does with a part, in document order.
+struct BodyStep {
+    enum class Action {
+        ListAttachment,  // the part goes into the first attachment list
+        ShowHtml,        // `text` goes into the HTML view
+        ShowTextPart,    // a text part: the body page, `text` into the body view, a PGP block decrypted
+        ShowSingleBody,  // the text of a single-part mail into the body view as it stands
+        ShowArmour,      // the PGP block of a single-part mail, decrypted
+    };
+    Action action;
+    MessagePart part;  // for ListAttachment
+    QString text;      // the HTML, or the text as body lines
+    MDatType kind;     // the body kind once this step is taken
+};
+
+struct MailBodyChoice {
+    QVector<BodyStep> steps;
+    // What the body view holds after the last step (before any decryption):
+    // the record's `MailBody`.
+    QString body;
+    // What the HTML view holds after the last step: empty when no HTML is shown.
+    QString html;
+    // The record's `mDatType` after the read: PGP when a block was found.
+    MDatType kind = MDatType::None;
+};
+
+// The raw lines after the header section of `rawSource`, the text of the
+// file `reader` loaded.
+QString rawBodyLines(const MimeMessageReader& reader, const QString& rawSource);
+
+// The steps, body and kind for the mail `reader` holds; valid until it loads
+// again. `rawBody` is the file's raw lines after the header section: a file
+// that is nothing but armour has its block there and no parsed body.
+MailBodyChoice chooseMailBody(const MimeMessageReader& reader, const QString& rawBody = {});
+
+}  // namespace korvessa
