@@ -54,6 +54,8 @@ void MessagePresenter::ClearMessageView() {
     commands.setEnabled(Command::Zoom_DecMgn, false);
     if (html_.isCreated()) html_.closeBrowser();
     view_.firstList = AttachmentList{};
+    // Nothing is behind the emptied list any more.
+    LMItem_.reset();
     view_.secondList = AttachmentList{};
     window_.setTabVisible(Page::FirstAttachments, false);
     window_.setTabVisible(Page::SecondAttachments, false);
@@ -108,7 +110,6 @@ bool MessagePresenter::ReadMsgFile(const QString& path) {
     view_.record.mDatType = MDatType::None;
     view_.readAborted = false;
     reader_.clear();
-    LMItem_.reset();
     try {
         LMItem_ = LNamespace_.OpenSharedItem(mwk_MessageFile);
         showOutlookItem(*LMItem_);

@@ -57,7 +57,7 @@ public:
     // the parts behind list items in it.
     const MimeMessageReader& reader() const { return reader_; }
     // The Outlook item read last, whose attachments are behind the list's
-    // items; null after a MIME mail.
+    // items; null after a MIME mail and once the view is cleared.
     const OutlookItem* outlookItem() const { return LMItem_.get(); }
 
     // The "ZOOM" setting as the zoom factor of the HTML bodies to come.

@@ -299,6 +299,8 @@ TEST_F(PresentationTest, EncryptedOutlookItemIsReadOnceAndDamagedOnesAreRefused)
     item.attachFile("encrypted.asc", "-----BEGIN PGP MESSAGE-----");
     const QString path = folders.workFolder() + QStringLiteral("encrypted.msg");
     item.write(path);
+    // Without decryption at hand:
+    presenter.setPgpDecryption(nullptr);
     ASSERT_TRUE(presenter.ReadMsgFile(path));
     // Told once, the encrypted body shown; no read again.
     EXPECT_EQ(dialogs.messages.size(), 1);
@@ -308,6 +310,17 @@ TEST_F(PresentationTest, EncryptedOutlookItemIsReadOnceAndDamagedOnesAreRefused)
     QStringList captions;
     for (const AttachmentItem& listed : view.firstList.items) captions << listed.caption;
     EXPECT_EQ(captions, QStringList{"PGPMIME version identification"});
+
+    // With GnuPG's decryption the ".asc" attachment goes to it once; what it
+    // cannot decrypt (here: no gpg configured) leaves the encrypted body.
+    presenter.setPgpDecryption(&session.pgp());
+    dialogs.messages.clear();
+    ASSERT_TRUE(presenter.ReadMsgFile(path));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_FALSE(dialogs.messages[0].startsWith(QStringLiteral("Gpgキーのパスワードを入力してください")))
+        << dialogs.messages[0].toStdString();
+    EXPECT_EQ(view.mDatType(), MDatType::Pgp);
+    EXPECT_TRUE(view.record.MailBody.startsWith("-----BEGIN PGP MESSAGE-----"));
 
     dialogs.messages.clear();
     const QString damaged = folders.workFolder() + QStringLiteral("damaged.msg");
