@@ -11,7 +11,8 @@ QString servicesRegistrationLine();
 
 class ServicesFile {
 public:
-    explicit ServicesFile(QString path = QStringLiteral("/etc/services")) : path_(std::move(path)) {}
+    ServicesFile() : path_(QStringLiteral("/etc/services")) {}
+    explicit ServicesFile(QString path) : path_(std::move(path)) {}
 
     const QString& path() const { return path_; }
     bool exists() const;

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         OsCase{"name_and_version", "NAME=Fedora\nVERSION=\"40 (Workstation)\"\n",
                "Fedora 40 (Workstation)\r\nBuild 6.1.0-28-amd64 x86_64"},
         OsCase{"nothing", "", "Linux\r\nBuild 6.1.0-28-amd64 x86_64"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& param) { return std::string(param.param.label); });
 
 TEST(VersionInfo, SupportMailCarriesSubjectAndBodyAsFields) {
     const QUrl link = supportMailLink();

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Archive, DbSettingsBadTarget,
                          ::testing::Values(BadTarget{"missing_file", "", "two/missing.fdb"},
                                            BadTarget{"not_a_database", "", "two/notes.txt"},
                                            BadTarget{"refused_port", "127.0.0.1/1", "two/second.fdb"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& param) { return std::string(param.param.label); });
 
 TEST_F(DbSettings, NewerFormatIsNamedWithItsVersion) {
     stampFormat(second, 13, 1);

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"already_marked", "【完了】_old.fdb", "【完了】", 0, true, false, nullptr},
         NameCase{"empty_mark_copies_nothing", "main.fdb", "", 0, false, false, nullptr},
         NameCase{"blank_mark_copies_nothing", "main.fdb", "   ", 0, true, true, nullptr}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& param) { return std::string(param.param.label); });
 
 TEST(Delimiter, IndexAndTextGoBothWays) {
     const QStringList texts{"_", "-", " ", ""};
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"semicolon_line_admits_gdb", "a.gdb", {"*.fdb;*.gdb"}, true},
                       MaskCase{"second_line", "x.gdb", {"*.fdb", " *.gdb "}, true},
                       MaskCase{"no_lines", "a.fdb", {}, false}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& param) { return std::string(param.param.label); });
 
 TEST(Mask, FileListShowsFoldersAlwaysAndFilesByMaskWhileOn) {
     const QStringList lines{"*.fdb", "*.gdb"};

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Backup, RunToBadFolder,
                          ::testing::Values(BadFolder{"missing", "no/such/folder", "No such file"},
                                            BadFolder{"empty_setting", "", "バックアップ先が設定されていません"},
                                            BadFolder{"refuses_files", "/proc", "/proc"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& param) { return std::string(param.param.label); });
 
 TEST(FileCopy, BadCopyNeverTakesTheNameAndNoReplaceKeepsANewcomer) {
     QTemporaryDir dir;
