@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace korvessa;
 using namespace korvessa::test;
@@ -112,13 +113,26 @@ TEST_F(ConfigSwitch, ToSharedWithoutSharedFolderKeepsTheArchiveAndGoesOnWithShip
     EXPECT_TRUE(dialogs.messages[0].contains("archive.fdb")) << "the user is told what stayed";
 }
 
-TEST_F(ConfigSwitch, ToSharedOnNoRestartsOnTheSharedSettingsAndKeepsTheArchive) {
-    const QString perUser = fillIndividualFolder(home);
-    const QString shared = home.makeAllUsersFolder();
-    writeAll(shared + "korvessa.ini", "[Window]\r\nLeft=9\r\n");
-    AppFolders f = folders();
-    ConfigurationSwitch sw(f, common_ConfigFlg, dialogs);
-    sw.CheckConfigMode();
+// An individual configuration and a shared folder with settings of its own.
+class ConfigSwitchToShared : public ConfigSwitch {
+protected:
+    QString perUser = fillIndividualFolder(home);
+    QString shared = home.makeAllUsersFolder();
+    AppFolders f;
+    std::unique_ptr<ConfigurationSwitch> switcher;
+
+    void SetUp() override {
+        ConfigSwitch::SetUp();
+        writeAll(shared + "korvessa.ini", "[Window]\r\nLeft=9\r\n");
+        f = folders();
+        switcher = std::make_unique<ConfigurationSwitch>(f, common_ConfigFlg, dialogs);
+        switcher->CheckConfigMode();
+        ASSERT_EQ(switcher->CNum(), 2);
+    }
+};
+
+TEST_F(ConfigSwitchToShared, NoRestartsOnTheSharedSettingsAndKeepsTheArchive) {
+    ConfigurationSwitch& sw = *switcher;
     dialogs.yesNoAnswers = {false};
     EXPECT_TRUE(sw.Button1Click());
     ASSERT_EQ(dialogs.questions.size(), 1u);
@@ -135,13 +149,8 @@ TEST_F(ConfigSwitch, ToSharedOnNoRestartsOnTheSharedSettingsAndKeepsTheArchive) 
         << "the next start runs on the shared configuration";
 }
 
-TEST_F(ConfigSwitch, ToSharedOnYesCopiesTheConfigurationButNotTheArchive) {
-    const QString perUser = fillIndividualFolder(home);
-    const QString shared = home.makeAllUsersFolder();
-    writeAll(shared + "korvessa.ini", "[Window]\r\nLeft=9\r\n");
-    AppFolders f = folders();
-    ConfigurationSwitch sw(f, common_ConfigFlg, dialogs);
-    sw.CheckConfigMode();
+TEST_F(ConfigSwitchToShared, YesCopiesTheConfigurationButNotTheArchive) {
+    ConfigurationSwitch& sw = *switcher;
     dialogs.yesNoAnswers = {true};
     EXPECT_FALSE(sw.Button1Click());
     EXPECT_TRUE(common_ConfigFlg);

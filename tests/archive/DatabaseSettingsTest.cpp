@@ -12,19 +12,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 using namespace korvessa;
 using namespace korvessa::test;
 
 namespace {
-
-bool serverAnswers() {
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), 3050);
-    return socket.waitForConnected(1000);
-}
 
 // Rewrites the format in a closed file's header, as a newer engine would
 // have written it.

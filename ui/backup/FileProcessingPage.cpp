@@ -2,6 +2,7 @@
 
 #include "app/AppSession.h"
 #include "app/Settings.h"
+#include "app/SideFiles.h"
 #include "app/UserDialogs.h"
 #include "archive/ArchiveStartup.h"
 #include "archive/DatabaseSettings.h"
@@ -108,17 +109,18 @@ FileProcessingPage::FileProcessingPage(Settings& settings, SideFileContents& sid
     panel->setLayout(new QVBoxLayout);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
-    buildBrowser();
-    buildSettingsPanel();
+    // The browser opens its folder as it is built, which shows the state of
+    // the lists and buttons: those come first.
     buildLists();
-    showState();
+    buildSettingsPanel();
+    buildBrowser();
 }
 
 FileProcessingPage::~FileProcessingPage() {
     // The views are owned by whoever placed them; a page never shown is
     // still ours.
-    if (!page_->parent()) delete page_;
-    if (!lists_->parent()) delete lists_;
+    for (QWidget* widget : {page_.data(), lists_.data()})
+        if (widget && !widget->parentWidget()) delete widget;
 }
 
 void FileProcessingPage::buildBrowser() {

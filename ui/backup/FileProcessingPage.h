@@ -6,8 +6,8 @@
 #include "backup/FileSelection.h"
 #include "backup/MarkHistory.h"
 
+#include <QPointer>
 #include <QWidget>
-#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
@@ -101,8 +101,9 @@ private:
     bool listOpen_ = true;
     QString root_;
 
-    QWidget* page_ = nullptr;
-    QWidget* lists_ = nullptr;
+    // Placed in a window, they die with it, possibly before this object.
+    QPointer<QWidget> page_;
+    QPointer<QWidget> lists_;
     QFileSystemModel* folders_ = nullptr;
     QFileSystemModel* files_ = nullptr;
     MaskedFileList* masked_ = nullptr;

@@ -67,9 +67,9 @@ AboutBox::AboutBox(AppFolders& folders, bool& common_ConfigFlg, UserDialogs& dia
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(switchButton_, &QPushButton::clicked, this, [this] {
-        const bool restart = switch_.Button1Click();
+        const bool mustRestart = switch_.Button1Click();
         showMode();
-        if (restart && restart_) {
+        if (mustRestart && restart_) {
             accept();
             restart_();
         }
