@@ -9,43 +9,19 @@
 
 namespace korvessa::cli {
 
-std::optional<ArchiveArguments> parseArchiveArguments(const QStringList& args) {
-    ArchiveArguments parsed;
-    const std::pair<QString, std::optional<QString>*> options[] = {
-        {QStringLiteral("--id"), &parsed.id},
-        {QStringLiteral("--date"), &parsed.date},
-        {QStringLiteral("--db"), &parsed.db},
-        {QStringLiteral("--host"), &parsed.host},
-    };
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const auto option = std::find_if(std::begin(options), std::end(options),
-                                         [&](const auto& o) { return o.first == args[i]; });
-        if (option == std::end(options)) {
-            parsed.positional << args[i];
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            printErr(QStringLiteral("korvessa-cli: %1 needs a value\n").arg(args[i]));
-            return std::nullopt;
-        }
-        *option->second = args[++i];
-    }
-    return parsed;
-}
-
-Settings archiveSettings(const ArchiveArguments& arguments) {
+Settings archiveSettings(const ParsedArguments& arguments) {
     Settings settings;
     settings.load(IniFile::load(AppFolders::forRunningProgram().IniFilePath));
-    if (arguments.db) settings.Ldb_Path1 = *arguments.db;
-    if (arguments.host) settings.Ldb_Host1 = *arguments.host;
+    if (arguments.has(kDbOption.name)) settings.Ldb_Path1 = arguments.value(kDbOption.name);
+    if (arguments.has(kHostOption.name)) settings.Ldb_Host1 = arguments.value(kHostOption.name);
     return settings;
 }
 
-OpenedArchive::OpenedArchive() : dataModule_(AppFolders::forRunningProgram(), TerminateState_) {
+OpenedArchive::OpenedArchive() : dataModule_(AppFolders::forRunningProgram(), processEnded_) {
     dataModule_.writesTitleFile = false;
 }
 
-bool OpenedArchive::open(const ArchiveArguments& arguments) {
+bool OpenedArchive::open(const ParsedArguments& arguments) {
     settings_ = archiveSettings(arguments);
     QString error;
     if (!useDefaultArchiveWhenUnset(settings_, AppFolders::forRunningProgram(), &error)) {
@@ -60,22 +36,19 @@ bool OpenedArchive::open(const ArchiveArguments& arguments) {
     return false;
 }
 
-std::optional<ArchiveKey> keyFromArguments(const ArchiveArguments& arguments) {
-    if (!arguments.id || !arguments.date) {
-        printErr(QStringLiteral("korvessa-cli: --id and --date name the message\n"));
+std::optional<ArchiveKey> keyFromArguments(const ParsedArguments& arguments) {
+    const QString date = arguments.value(kDateOption.name);
+    const QDateTime parsed = parseMessageDate(date);
+    if (!parsed.isValid()) {
+        arguments.usageError(QStringLiteral("'%1' is not a date like 2024/05/01 13:45:00").arg(date));
         return std::nullopt;
     }
-    const QDateTime date = parseMessageDate(*arguments.date);
-    if (!date.isValid()) {
-        printErr(QStringLiteral("korvessa-cli: '%1' is not a date like 2024/05/01 13:45:00\n").arg(*arguments.date));
-        return std::nullopt;
-    }
-    return ArchiveKey{*arguments.id, date};
+    return ArchiveKey{arguments.value(kIdOption.name), parsed};
 }
 
-std::optional<QByteArray> storedFileOf(OpenedArchive& archive, const ArchiveKey& key) {
+std::optional<QByteArray> storedFileOf(const OpenedArchive& archive, const ArchiveKey& key) {
     QString error;
-    std::optional<QByteArray> bytes = readStoredFile(archive.dataModule().FD_Message(), key, &error);
+    std::optional<QByteArray> bytes = readStoredFile(archive.database(), key, &error);
     if (!bytes) printErr(QStringLiteral("korvessa-cli: %1\n").arg(error));
     return bytes;
 }

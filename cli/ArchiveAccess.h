@@ -1,53 +1,49 @@
 #pragma once
-// What the archive verbs share: the --db/--host options, the program's own
-// settings when they are absent, and opening the archive.
+// What the archive verbs share: the options that name the archive and a
+// message in it, the program's own settings when they are absent, and opening
+// the archive.
 #include "app/Settings.h"
 #include "archive/ArchiveKey.h"
 #include "archive/TDm_Ldb.h"
+#include "cli/OptionTable.h"
 
-#include <QStringList>
-#include <memory>
+#include <QSqlDatabase>
 #include <optional>
 
 namespace korvessa::cli {
 
-struct ArchiveArguments {
-    QStringList positional;           // what is left after the options
-    std::optional<QString> id;        // --id
-    std::optional<QString> date;      // --date
-    std::optional<QString> db;        // --db
-    std::optional<QString> host;      // --host
-};
+// The key of a stored message, as the list prints it.
+inline constexpr OptionRow kIdOption{.name = "--id", .value = "ID", .required = true, .help = "the message's Message-ID"};
+inline constexpr OptionRow kDateOption{
+    .name = "--date", .value = "DATE", .required = true, .help = "the message's date, like \"2024/05/01 13:45:00\""};
 
-// Takes --db, --host, --id and --date (each with a value) out of `args`.
-// Nothing, after an error on stderr, when an option lacks its value.
-std::optional<ArchiveArguments> parseArchiveArguments(const QStringList& args);
-
-// The program's settings with the options applied over them.
-Settings archiveSettings(const ArchiveArguments& arguments);
+// The program's settings with --db and --host applied over them.
+Settings archiveSettings(const ParsedArguments& arguments);
 
 // An open archive: the options over the program's settings, the embedded
 // default archive when neither names one.
 class OpenedArchive {
 public:
     OpenedArchive();
-    TDm_Ldb& dataModule() { return dataModule_; }
+    QSqlDatabase database() const { return dataModule_.FD_Message(); }
+    ArchiveTable& listTable() { return dataModule_.FDTbl1(); }
     const Settings& settings() const { return settings_; }
     // False, after an error on stderr, when the archive cannot be opened.
-    bool open(const ArchiveArguments& arguments);
+    bool open(const ParsedArguments& arguments);
 
 private:
-    bool TerminateState_ = false;
+    // No external process runs under the command-line tool, so nothing ends one.
+    bool processEnded_ = false;
     Settings settings_;
     TDm_Ldb dataModule_;
 };
 
-// --id and --date as a key; nothing, after an error on stderr, when one is
-// missing or the date does not read.
-std::optional<ArchiveKey> keyFromArguments(const ArchiveArguments& arguments);
+// --id and --date as a key; nothing, after the usage on stderr, when the date
+// does not read.
+std::optional<ArchiveKey> keyFromArguments(const ParsedArguments& arguments);
 
 // The file stored under `key`; nothing, after an error on stderr, when it
 // cannot be read.
-std::optional<QByteArray> storedFileOf(OpenedArchive& archive, const ArchiveKey& key);
+std::optional<QByteArray> storedFileOf(const OpenedArchive& archive, const ArchiveKey& key);
 
 }  // namespace korvessa::cli

@@ -1,18 +1,18 @@
 #pragma once
-// The verbs of korvessa-cli. Each verb lives in its own file and registers
-// itself here; main() only dispatches.
+// The verbs of korvessa-cli. Each verb lives in its own file with the table of
+// its options and registers itself here; main() only dispatches.
+#include "cli/OptionTable.h"
+
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <vector>
 
 namespace korvessa::cli {
 
 struct CliCommand {
-    QString name;
-    QString usage;  // one line: arguments and options
-    // `args` are the arguments after the verb; returns the exit status.
-    std::function<int(const QStringList& args)> run;
+    VerbTable table;
+    // Called with arguments that fit the table; returns the exit status.
+    std::function<int(const ParsedArguments& args)> run;
 };
 
 std::vector<CliCommand>& commandRegistry();

@@ -6,20 +6,14 @@
 namespace korvessa::cli {
 namespace {
 
-int runDelete(const QStringList& args) {
-    const std::optional<ArchiveArguments> arguments = parseArchiveArguments(args);
-    if (!arguments || !arguments->positional.isEmpty()) {
-        printErr(QStringLiteral("usage: korvessa-cli delete --id ID --date DATE [--db PATH] [--host HOST]\n"));
-        return kUsageError;
-    }
-    const std::optional<ArchiveKey> key = keyFromArguments(*arguments);
+int runDelete(const ParsedArguments& args) {
+    const std::optional<ArchiveKey> key = keyFromArguments(args);
     if (!key) return kUsageError;
     OpenedArchive archive;
-    if (!archive.open(*arguments)) return 1;
-    const QSqlDatabase db = archive.dataModule().FD_Message();
+    if (!archive.open(args)) return 1;
     QString error;
     int deleted = 0;
-    if (!DeleteMsgDat(db, *key, &error, &deleted)) {
+    if (!DeleteMsgDat(archive.database(), *key, &error, &deleted)) {
         printErr(QStringLiteral("korvessa-cli: %1\n").arg(error));
         return 1;
     }
@@ -32,8 +26,11 @@ int runDelete(const QStringList& args) {
     return 0;
 }
 
-const CommandRegistration registration({QStringLiteral("delete"),
-                                        QStringLiteral("--id ID --date DATE [--db PATH] [--host HOST]"), runDelete});
+const CommandRegistration registration({{QStringLiteral("delete"),
+                                         QStringLiteral("Removes a stored message from the archive."),
+                                         {},
+                                         {kIdOption, kDateOption, kDbOption, kHostOption}},
+                                        runDelete});
 
 }  // namespace
 }  // namespace korvessa::cli

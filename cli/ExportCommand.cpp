@@ -6,19 +6,14 @@
 namespace korvessa::cli {
 namespace {
 
-int runExport(const QStringList& args) {
-    const std::optional<ArchiveArguments> arguments = parseArchiveArguments(args);
-    if (!arguments || arguments->positional.size() != 1) {
-        printErr(QStringLiteral("usage: korvessa-cli export --id ID --date DATE PATH [--db PATH] [--host HOST]\n"));
-        return kUsageError;
-    }
-    const std::optional<ArchiveKey> key = keyFromArguments(*arguments);
+int runExport(const ParsedArguments& args) {
+    const std::optional<ArchiveKey> key = keyFromArguments(args);
     if (!key) return kUsageError;
     OpenedArchive archive;
-    if (!archive.open(*arguments)) return 1;
+    if (!archive.open(args)) return 1;
     const std::optional<QByteArray> bytes = storedFileOf(archive, *key);
     if (!bytes) return 1;
-    const QString target = arguments->positional.first();
+    const QString target = args.positional().first();
     if (!writeFileAtomically(target, *bytes)) {
         printErr(QStringLiteral("korvessa-cli: cannot write %1\n").arg(target));
         return 1;
@@ -26,8 +21,10 @@ int runExport(const QStringList& args) {
     return 0;
 }
 
-const CommandRegistration registration({QStringLiteral("export"),
-                                        QStringLiteral("--id ID --date DATE PATH [--db PATH] [--host HOST]"),
+const CommandRegistration registration({{QStringLiteral("export"),
+                                         QStringLiteral("Writes a stored message's file, byte for byte."),
+                                         {{.name = "PATH", .help = "the file to write"}},
+                                         {kIdOption, kDateOption, kDbOption, kHostOption}},
                                         runExport});
 
 }  // namespace

@@ -70,16 +70,11 @@ private:
     Tally tally_;
 };
 
-int runImport(const QStringList& args) {
-    const std::optional<ArchiveArguments> arguments = parseArchiveArguments(args);
-    if (!arguments || arguments->positional.isEmpty()) {
-        printErr(QStringLiteral("usage: korvessa-cli import FILE... [--db PATH] [--host HOST]\n"));
-        return kUsageError;
-    }
+int runImport(const ParsedArguments& args) {
     OpenedArchive archive;
-    if (!archive.open(*arguments)) return 1;
-    BatchImport import(archive.dataModule().FD_Message(), archive.settings().parameters.mailAccounts());
-    const QStringList& files = arguments->positional;
+    if (!archive.open(args)) return 1;
+    BatchImport import(archive.database(), archive.settings().parameters.mailAccounts());
+    const QStringList& files = args.positional();
     for (qsizetype i = 0; i < files.size(); ++i) {
         import.add(files[i]);
         if ((i + 1) % 100 == 0) printErr(QStringLiteral("%1/%2\n").arg(i + 1).arg(files.size()));
@@ -90,8 +85,13 @@ int runImport(const QStringList& args) {
     return t.failed == 0 ? 0 : 1;
 }
 
-const CommandRegistration registration({QStringLiteral("import"), QStringLiteral("FILE... [--db PATH] [--host HOST]"),
-                                        runImport});
+const CommandRegistration registration(
+    {{QStringLiteral("import"),
+      QStringLiteral("Stores each mail file in the archive as the window's DB更新 does; one already stored is "
+                     "updated."),
+      {{.name = "FILE", .repeatable = true, .help = "a mail file (.eml)"}},
+      {kDbOption, kHostOption}},
+     runImport});
 
 }  // namespace
 }  // namespace korvessa::cli

@@ -7,18 +7,19 @@
 namespace korvessa::cli {
 namespace {
 
-int runList(const QStringList& args) {
-    const std::optional<ArchiveArguments> arguments = parseArchiveArguments(args);
-    if (!arguments || !arguments->positional.isEmpty()) {
-        printErr(QStringLiteral("usage: korvessa-cli list [--db PATH] [--host HOST]\n"));
-        return kUsageError;
-    }
+int runList(const ParsedArguments& args) {
     OpenedArchive archive;
-    if (!archive.open(*arguments)) return 1;
-    return printListRows(archive.dataModule().FDTbl1());
+    if (!archive.open(args)) return 1;
+    return printListRows(archive.listTable());
 }
 
-const CommandRegistration registration({QStringLiteral("list"), QStringLiteral("[--db PATH] [--host HOST]"), runList});
+const CommandRegistration registration(
+    {{QStringLiteral("list"),
+      QStringLiteral("Prints the archive list, newest first: date, Message-ID, sender address and subject, "
+                     "tab-separated."),
+      {},
+      {kDbOption, kHostOption}},
+     runList});
 
 }  // namespace
 }  // namespace korvessa::cli

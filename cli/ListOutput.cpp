@@ -4,6 +4,8 @@
 #include "cli/CliCommand.h"
 #include "mailread/RecordReader.h"
 
+#include <QSqlRecord>
+
 namespace korvessa::cli {
 namespace {
 
@@ -23,9 +25,16 @@ int printListRows(const ArchiveTable& table) {
         printErr(QStringLiteral("korvessa-cli: %1\n").arg(error));
         return 1;
     }
+    const QSqlRecord columns = rows->record();
+    // Columns by their names in the view, whatever order the select lists them in.
+    const auto column = [&](const char* field) { return columns.indexOf(QLatin1String(field)); };
+    const int date = column("MESSAGE_DATE");
+    const int id = column("MESSAGE_ID");
+    const int sender = column("SENDER_ADDRESS");
+    const int subject = column("MESSAGE_SUBJECT");
     while (rows->next()) {
-        printOut(formatMessageDate(rows->value(1).toDateTime()) + u'\t' + oneLine(rows->value(0).toString()) + u'\t'
-                 + oneLine(rows->value(4).toString()) + u'\t' + oneLine(rows->value(7).toString()) + u'\n');
+        printOut(formatMessageDate(rows->value(date).toDateTime()) + u'\t' + oneLine(rows->value(id).toString()) + u'\t'
+                 + oneLine(rows->value(sender).toString()) + u'\t' + oneLine(rows->value(subject).toString()) + u'\n');
     }
     return 0;
 }

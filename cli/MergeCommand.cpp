@@ -10,42 +10,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMap>
 
 namespace korvessa::cli {
 namespace {
-
-const QString kUsage = QStringLiteral(
-    "--list FILE --template FILE --subject TEXT --from-name NAME --own-address ENTRY "
-    "[--encoding iso-2022-jp|utf-8] [--json]");
-const QStringList kRequiredOptions{QStringLiteral("--list"), QStringLiteral("--template"),
-                                   QStringLiteral("--subject"), QStringLiteral("--from-name"),
-                                   QStringLiteral("--own-address")};
-const QStringList kValueOptions = kRequiredOptions + QStringList{QStringLiteral("--encoding")};
-
-struct MergeOptions {
-    QMap<QString, QString> values;
-    bool json = false;
-};
-
-std::optional<MergeOptions> parseOptions(const QStringList& args) {
-    MergeOptions options;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--json")) {
-            options.json = true;
-        } else if (kValueOptions.contains(args[i]) && i + 1 < args.size()) {
-            options.values.insert(args[i], args[i + 1]);
-            ++i;
-        } else {
-            return std::nullopt;
-        }
-    }
-    for (const QString& required : kRequiredOptions)
-        if (!options.values.contains(required)) return std::nullopt;
-    const QString encoding = options.values.value(QStringLiteral("--encoding"), QStringLiteral("iso-2022-jp"));
-    if (encoding != QStringLiteral("iso-2022-jp") && encoding != QStringLiteral("utf-8")) return std::nullopt;
-    return options;
-}
 
 QString asText(const QList<MergedMessage>& messages, const QString& subject, const QString& fromName,
                const QString& fromAddress) {
@@ -75,19 +42,16 @@ QString asJson(const QList<MergedMessage>& messages) {
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented));
 }
 
-int runMerge(const QStringList& args) {
-    const auto options = parseOptions(args);
-    if (!options) {
-        printErr(QStringLiteral("usage: korvessa-cli merge %1\n").arg(kUsage));
-        return kUsageError;
-    }
-    const auto value = [&](const char* name) { return options->values.value(QString::fromLatin1(name)); };
-    const auto entries = readAddressListFile(value("--list"));
+int runMerge(const ParsedArguments& args) {
+    const QString encoding = args.has("--encoding") ? args.value("--encoding") : QStringLiteral("iso-2022-jp");
+    if (encoding != QStringLiteral("iso-2022-jp") && encoding != QStringLiteral("utf-8"))
+        return args.usageError(QStringLiteral("--encoding is iso-2022-jp or utf-8"));
+    const auto entries = readAddressListFile(args.value("--list"));
     if (!entries) {
-        printErr(QStringLiteral("%1: utf-8文字コードセットで保存してください\n").arg(value("--list")));
+        printErr(QStringLiteral("%1: utf-8文字コードセットで保存してください\n").arg(args.value("--list")));
         return 1;
     }
-    const TemplateFileRead read = readTemplateFile(value("--template"));
+    const TemplateFileRead read = readTemplateFile(args.value("--template"));
     if (!read.text) {
         printErr(read.error + u'\n');
         return 1;
@@ -97,21 +61,33 @@ int runMerge(const QStringList& args) {
         printErr(kEmptyTemplateMessage + u'\n');
         return 1;
     }
-    const QString fromAddress = ownAddressOf(value("--own-address"));
+    const QString fromAddress = ownAddressOf(args.value("--own-address"));
     if (fromAddress.isEmpty()) {
         printErr(QStringLiteral("korvessa-cli: the own address has no address part\n"));
         return 1;
     }
-    const QString defaultCharset = charsetForChoice(value("--encoding") == QStringLiteral("utf-8") ? 1 : 0);
+    const QString fromName = args.value("--from-name");
+    const QString defaultCharset = charsetForChoice(encoding == QStringLiteral("utf-8") ? 1 : 0);
     QList<MergedMessage> messages;
     for (const QString& entry : *entries)
-        messages << mergeMessage(entry, templateText, value("--from-name"), fromAddress, defaultCharset);
-    printOut(options->json ? asJson(messages)
-                           : asText(messages, MapForJis(value("--subject")), value("--from-name"), fromAddress));
+        messages << mergeMessage(entry, templateText, fromName, fromAddress, defaultCharset);
+    printOut(args.has(kJsonOption.name) ? asJson(messages)
+                                        : asText(messages, MapForJis(args.value("--subject")), fromName, fromAddress));
     return 0;
 }
 
-const CommandRegistration registration({QStringLiteral("merge"), kUsage, runMerge});
+const CommandRegistration registration(
+    {{QStringLiteral("merge"),
+      QStringLiteral("Prints what a send would give each entry of an address list, without sending."),
+      {},
+      {{.name = "--list", .value = "FILE", .required = true, .help = "the address list (UTF-8)"},
+       {.name = "--template", .value = "FILE", .required = true, .help = "the mail template (text or RTF)"},
+       {.name = "--subject", .value = "TEXT", .required = true, .help = "the subject"},
+       {.name = "--from-name", .value = "NAME", .required = true, .help = "the sender's name"},
+       {.name = "--own-address", .value = "ENTRY", .required = true, .help = "the sender's own address entry"},
+       {.name = "--encoding", .value = "iso-2022-jp|utf-8", .help = "the body's charset (default iso-2022-jp)"},
+       kJsonOption}},
+     runMerge});
 
 }  // namespace
 }  // namespace korvessa::cli

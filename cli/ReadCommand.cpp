@@ -1,6 +1,5 @@
 // korvessa-cli read FILE [--json]: the record of one mail file.
 #include "app/AppFolders.h"
-#include <QFileInfo>
 #include "app/IniFile.h"
 #include "app/Settings.h"
 #include "cli/CliCommand.h"
@@ -8,34 +7,32 @@
 #include "mailread/MimeMessageReader.h"
 #include "mailread/RecordReader.h"
 
+#include <QFileInfo>
+
 namespace korvessa::cli {
 namespace {
 
-int runRead(const QStringList& args) {
-    QStringList files;
-    bool json = false;
-    for (const QString& a : args) {
-        if (a == QStringLiteral("--json")) json = true;
-        else files << a;
-    }
-    if (files.size() != 1) {
-        printErr(QStringLiteral("usage: korvessa-cli read FILE [--json]\n"));
-        return kUsageError;
-    }
+int runRead(const ParsedArguments& args) {
     Settings settings;
     settings.load(IniFile::load(AppFolders::forRunningProgram().IniFilePath));
 
+    const QString file = args.positional().first();
     MimeMessageReader reader;
-    if (!reader.loadFile(files.first()) && !QFileInfo::exists(files.first())) {
-        printErr(QStringLiteral("korvessa-cli: cannot read %1\n").arg(files.first()));
+    if (!reader.loadFile(file) && !QFileInfo::exists(file)) {
+        printErr(QStringLiteral("korvessa-cli: cannot read %1\n").arg(file));
         return 1;
     }
     const BibliographicRecord record = readRecordFields(reader, settings.parameters.mailAccounts());
-    printOut(json ? recordAsJson(record, reader.leafParts()) : recordAsText(record, reader.leafParts()));
+    printOut(recordAs(args.has(kJsonOption.name), record, reader.leafParts()));
     return 0;
 }
 
-const CommandRegistration registration({QStringLiteral("read"), QStringLiteral("FILE [--json]"), runRead});
+const CommandRegistration registration(
+    {{QStringLiteral("read"),
+      QStringLiteral("Prints the bibliographic record and the MIME parts of a mail file."),
+      {{.name = "FILE", .help = "the mail file"}},
+      {kJsonOption}},
+     runRead});
 
 }  // namespace
 }  // namespace korvessa::cli

@@ -26,8 +26,6 @@ QString kindOf(const MimeLeafPart& part) {
     return part.isAttachment ? QStringLiteral("attachment") : QStringLiteral("text");
 }
 
-}  // namespace
-
 QString recordAsText(const BibliographicRecord& record, const QVector<MimeLeafPart>& parts) {
     QString text;
     for (int i = 0; i < kFieldCount; ++i) {
@@ -56,6 +54,12 @@ QString recordAsJson(const BibliographicRecord& record, const QVector<MimeLeafPa
                                      {QStringLiteral("file_name"), p.fileName}});
     object.insert(QStringLiteral("parts"), partArray);
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+}
+
+}  // namespace
+
+QString recordAs(bool json, const BibliographicRecord& record, const QVector<MimeLeafPart>& parts) {
+    return json ? recordAsJson(record, parts) : recordAsText(record, parts);
 }
 
 }  // namespace korvessa::cli

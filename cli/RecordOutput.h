@@ -8,7 +8,7 @@
 
 namespace korvessa::cli {
 
-QString recordAsText(const BibliographicRecord& record, const QVector<MimeLeafPart>& parts);
-QString recordAsJson(const BibliographicRecord& record, const QVector<MimeLeafPart>& parts);
+// `json` for one JSON object, else readable text.
+QString recordAs(bool json, const BibliographicRecord& record, const QVector<MimeLeafPart>& parts);
 
 }  // namespace korvessa::cli

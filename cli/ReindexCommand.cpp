@@ -8,16 +8,11 @@
 namespace korvessa::cli {
 namespace {
 
-int runReindex(const QStringList& args) {
-    const std::optional<ArchiveArguments> arguments = parseArchiveArguments(args);
-    if (!arguments || !arguments->positional.isEmpty()) {
-        printErr(QStringLiteral("usage: korvessa-cli reindex [--db PATH] [--host HOST]\n"));
-        return kUsageError;
-    }
+int runReindex(const ParsedArguments& args) {
     OpenedArchive archive;
-    if (!archive.open(*arguments)) return 1;
+    if (!archive.open(args)) return 1;
     QString error;
-    const int filled = fillMissingBodySignatures(archive.dataModule().FD_Message(), &error);
+    const int filled = fillMissingBodySignatures(archive.database(), &error);
     if (filled < 0) {
         printErr(QStringLiteral("korvessa-cli: %1\n").arg(error));
         return 1;
@@ -26,8 +21,12 @@ int runReindex(const QStringList& args) {
     return 0;
 }
 
-const CommandRegistration registration({QStringLiteral("reindex"), QStringLiteral("[--db PATH] [--host HOST]"),
-                                        runReindex});
+const CommandRegistration registration(
+    {{QStringLiteral("reindex"),
+      QStringLiteral("Gives stored bodies that have none the signature that lets body searches skip them."),
+      {},
+      {kDbOption, kHostOption}},
+     runReindex});
 
 }  // namespace
 }  // namespace korvessa::cli

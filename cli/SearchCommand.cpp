@@ -11,50 +11,52 @@
 namespace korvessa::cli {
 namespace {
 
-const QString kUsage = QStringLiteral(
-    "--from yyyy/mm/dd --to yyyy/mm/dd [--subject P] [--sender P] [--body LINE]... [--and|--or] "
-    "[--db PATH] [--host HOST]");
-
-std::optional<SearchConditions> parseConditions(const QStringList& args) {
-    SearchConditions c;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& option = args[i];
-        if (option == QStringLiteral("--and")) { c.join = KeywordJoin::And; continue; }
-        if (option == QStringLiteral("--or")) { c.join = KeywordJoin::Or; continue; }
-        if (i + 1 >= args.size()) return std::nullopt;
-        const QString value = args[++i];
-        if (option == QStringLiteral("--from")) c.fromDate = QDate::fromString(value, QStringLiteral("yyyy/M/d"));
-        else if (option == QStringLiteral("--to")) c.toDate = QDate::fromString(value, QStringLiteral("yyyy/M/d"));
-        else if (option == QStringLiteral("--subject")) c.subject = value;
-        else if (option == QStringLiteral("--sender")) c.senderName = value;
-        else if (option == QStringLiteral("--body")) c.bodyLines << value;
-        else return std::nullopt;
-    }
-    if (!c.fromDate.isValid() || !c.toDate.isValid()) return std::nullopt;
-    return c;
+std::optional<QDate> dayOf(const ParsedArguments& args, const char* option) {
+    const QString text = args.value(option);
+    const QDate day = QDate::fromString(text, QStringLiteral("yyyy/M/d"));
+    if (day.isValid()) return day;
+    args.usageError(QStringLiteral("%1: '%2' is not a day like 2024/05/01").arg(QLatin1String(option), text));
+    return std::nullopt;
 }
 
-int runSearch(const QStringList& args) {
-    const std::optional<ArchiveArguments> arguments = parseArchiveArguments(args);
-    const std::optional<SearchConditions> conditions =
-        arguments ? parseConditions(arguments->positional) : std::nullopt;
-    if (!conditions) {
-        printErr(QStringLiteral("usage: korvessa-cli search %1\n").arg(kUsage));
-        return kUsageError;
-    }
-    if (conditions->fromDate > conditions->toDate) {
-        printErr(QStringLiteral("korvessa-cli: the From day is after the To day\n"));
-        return kUsageError;
-    }
+int runSearch(const ParsedArguments& args) {
+    const std::optional<QDate> from = dayOf(args, "--from");
+    if (!from) return kUsageError;
+    const std::optional<QDate> to = dayOf(args, "--to");
+    if (!to) return kUsageError;
+    if (*from > *to) return args.usageError(QStringLiteral("the From day is after the To day"));
+    if (args.has("--and") && args.has("--or")) return args.usageError(QStringLiteral("--and and --or exclude each other"));
+    SearchConditions conditions;
+    conditions.fromDate = *from;
+    conditions.toDate = *to;
+    conditions.subject = args.value("--subject");
+    conditions.senderName = args.value("--sender");
+    conditions.bodyLines = args.values("--body");
+    conditions.join = args.has("--and") ? KeywordJoin::And : KeywordJoin::Or;
+
     OpenedArchive archive;
-    if (!archive.open(*arguments)) return 1;
-    const SqlCondition sql = sqlCondition(*conditions, hasBodySignatures(archive.dataModule().FD_Message()));
-    ArchiveTable& table = archive.dataModule().FDTbl1();
+    if (!archive.open(args)) return 1;
+    const SqlCondition sql = sqlCondition(conditions, hasBodySignatures(archive.database()));
+    ArchiveTable& table = archive.listTable();
     table.setFilter(sql.where, sql.values);
     return printListRows(table);
 }
 
-const CommandRegistration registration({QStringLiteral("search"), kUsage, runSearch});
+const CommandRegistration registration(
+    {{QStringLiteral("search"),
+      QStringLiteral("Prints the archive list's search in the format of `list`. `*` and `?` are the only "
+                     "wildcards; letters match in either case."),
+      {},
+      {{.name = "--from", .value = "yyyy/mm/dd", .required = true, .help = "the first day"},
+       {.name = "--to", .value = "yyyy/mm/dd", .required = true, .help = "the last day, counted whole"},
+       {.name = "--subject", .value = "P", .help = "a pattern the subject matches"},
+       {.name = "--sender", .value = "P", .help = "a pattern the sender's name matches"},
+       {.name = "--body", .value = "LINE", .repeatable = true, .help = "a line of body keywords"},
+       {.name = "--and", .help = "a body matches every --body line"},
+       {.name = "--or", .help = "a body matches any --body line (the default)"},
+       kDbOption,
+       kHostOption}},
+     runSearch});
 
 }  // namespace
 }  // namespace korvessa::cli

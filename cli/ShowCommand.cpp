@@ -8,28 +8,24 @@
 namespace korvessa::cli {
 namespace {
 
-int runShow(const QStringList& args) {
-    const std::optional<ArchiveArguments> arguments = parseArchiveArguments(args);
-    const bool json = arguments && arguments->positional == QStringList{QStringLiteral("--json")};
-    if (!arguments || (!arguments->positional.isEmpty() && !json)) {
-        printErr(QStringLiteral("usage: korvessa-cli show --id ID --date DATE [--json] [--db PATH] [--host HOST]\n"));
-        return kUsageError;
-    }
-    const std::optional<ArchiveKey> key = keyFromArguments(*arguments);
+int runShow(const ParsedArguments& args) {
+    const std::optional<ArchiveKey> key = keyFromArguments(args);
     if (!key) return kUsageError;
     OpenedArchive archive;
-    if (!archive.open(*arguments)) return 1;
+    if (!archive.open(args)) return 1;
     const std::optional<QByteArray> bytes = storedFileOf(archive, *key);
     if (!bytes) return 1;
     MimeMessageReader reader;
     reader.loadBytes(*bytes);
     const BibliographicRecord record = readRecordFields(reader, archive.settings().parameters.mailAccounts());
-    printOut(json ? recordAsJson(record, reader.leafParts()) : recordAsText(record, reader.leafParts()));
+    printOut(recordAs(args.has(kJsonOption.name), record, reader.leafParts()));
     return 0;
 }
 
-const CommandRegistration registration({QStringLiteral("show"),
-                                        QStringLiteral("--id ID --date DATE [--json] [--db PATH] [--host HOST]"),
+const CommandRegistration registration({{QStringLiteral("show"),
+                                         QStringLiteral("Prints a stored message's record as `read` prints a file's."),
+                                         {},
+                                         {kIdOption, kDateOption, kJsonOption, kDbOption, kHostOption}},
                                         runShow});
 
 }  // namespace

@@ -31,17 +31,22 @@ int setPassword() {
     return 1;
 }
 
-int runSmtpPassword(const QStringList& args) {
-    if (args == QStringList{QStringLiteral("set")}) return setPassword();
-    if (args == QStringList{QStringLiteral("show")}) {
+int runSmtpPassword(const ParsedArguments& args) {
+    const QString action = args.positional().first();
+    if (action == QStringLiteral("set")) return setPassword();
+    if (action == QStringLiteral("show")) {
         printOut(readSmtpPasswordFile(passwordFile()) + u'\n');
         return 0;
     }
-    printErr(QStringLiteral("usage: korvessa-cli smtp-password set|show\n"));
-    return kUsageError;
+    return args.usageError(QStringLiteral("\"%1\" is neither set nor show").arg(action));
 }
 
-const CommandRegistration registration({QStringLiteral("smtp-password"), QStringLiteral("set|show"), runSmtpPassword});
+const CommandRegistration registration(
+    {{QStringLiteral("smtp-password"),
+      QStringLiteral("Stores the SMTP password (set, from standard input) or prints it (show)."),
+      {{.name = "set|show", .help = "what to do"}},
+      {}},
+     runSmtpPassword});
 
 }  // namespace
 }  // namespace korvessa::cli

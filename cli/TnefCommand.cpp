@@ -10,24 +10,22 @@
 namespace korvessa::cli {
 namespace {
 
-int runTnef(const QStringList& args) {
-    if (args.size() != 2) {
-        printErr(QStringLiteral("usage: korvessa-cli tnef FILE OUTDIR\n"));
-        return kUsageError;
-    }
-    QFile source(args[0]);
+int runTnef(const ParsedArguments& args) {
+    const QString file = args.positional()[0];
+    const QString outDir = args.positional()[1];
+    QFile source(file);
     if (!source.open(QIODevice::ReadOnly)) {
-        printErr(QStringLiteral("korvessa-cli: %1: %2\n").arg(args[0], source.errorString()));
+        printErr(QStringLiteral("korvessa-cli: %1: %2\n").arg(file, source.errorString()));
         return 1;
     }
-    if (!QDir().mkpath(args[1])) {
-        printErr(QStringLiteral("korvessa-cli: cannot create %1\n").arg(args[1]));
+    if (!QDir().mkpath(outDir)) {
+        printErr(QStringLiteral("korvessa-cli: cannot create %1\n").arg(outDir));
         return 1;
     }
     QStringList written;
     int status = 0;
     try {
-        TTnefAttachmentParser().parse(source, QDir(args[1]).absolutePath() + u'/', written);
+        TTnefAttachmentParser().parse(source, QDir(outDir).absolutePath() + u'/', written);
     } catch (const TnefError& error) {
         printErr(error.text() + u'\n');
         status = 1;
@@ -36,7 +34,12 @@ int runTnef(const QStringList& args) {
     return status;
 }
 
-const CommandRegistration registration({QStringLiteral("tnef"), QStringLiteral("FILE OUTDIR"), runTnef});
+const CommandRegistration registration(
+    {{QStringLiteral("tnef"),
+      QStringLiteral("Unpacks a TNEF stream (winmail.dat) and prints the name of every file written, in order."),
+      {{.name = "FILE", .help = "the TNEF stream"}, {.name = "OUTDIR", .help = "the folder to write into"}},
+      {}},
+     runTnef});
 
 }  // namespace
 }  // namespace korvessa::cli

@@ -28,11 +28,22 @@ void printErr(const QString& text) {
 
 namespace {
 
-void printUsage() {
+void printVerbs(void (*print)(const QString&)) {
     auto commands = commandRegistry();
-    std::sort(commands.begin(), commands.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-    printErr(QStringLiteral("usage: korvessa-cli COMMAND [ARGS]\n\ncommands:\n"));
-    for (const CliCommand& c : commands) printErr(QStringLiteral("  %1 %2\n").arg(c.name, c.usage));
+    std::sort(commands.begin(), commands.end(), [](const auto& a, const auto& b) { return a.table.verb < b.table.verb; });
+    print(QStringLiteral("usage: korvessa-cli VERB [ARGS]\n\nverbs:\n"));
+    for (const CliCommand& c : commands) print(QStringLiteral("  %1\n").arg(usageLine(c.table)));
+    print(QStringLiteral("\n`korvessa-cli VERB --help` describes a verb's arguments and options.\n"));
+}
+
+int runVerb(const CliCommand& command, const QStringList& args) {
+    const ParseResult parsed = parseArguments(command.table, args);
+    switch (parsed.kind) {
+        case ParseResult::Kind::Help: printOut(helpText(command.table)); return 0;
+        case ParseResult::Kind::Wrong: return parsed.arguments.usageError(parsed.problem);
+        case ParseResult::Kind::Run: break;
+    }
+    return command.run(parsed.arguments);
 }
 
 }  // namespace
@@ -40,14 +51,18 @@ void printUsage() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty() || args.first() == QStringLiteral("--help") || args.first() == QStringLiteral("-h")) {
-        printUsage();
-        return args.isEmpty() ? kUsageError : 0;
+    if (args.isEmpty()) {
+        printVerbs(printErr);
+        return kUsageError;
+    }
+    if (args.first() == QStringLiteral("--help") || args.first() == QStringLiteral("-h")) {
+        printVerbs(printOut);
+        return 0;
     }
     const QString verb = args.takeFirst();
     for (const CliCommand& c : commandRegistry())
-        if (c.name == verb) return c.run(args);
-    printErr(QStringLiteral("korvessa-cli: unknown command \"%1\"\n").arg(verb));
-    printUsage();
+        if (c.table.verb == verb) return runVerb(c, args);
+    printErr(QStringLiteral("korvessa-cli: unknown verb \"%1\"\n").arg(verb));
+    printVerbs(printErr);
     return kUsageError;
 }
