@@ -3,7 +3,6 @@
 #include "tests/archive/ArchiveTestSupport.h"
 #include "ui/archive/TDBListFrm.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableView>
@@ -108,11 +107,3 @@ TEST_F(ListWindow, FontStepsAndCloseWhileUndockedDocksBack) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    // The window is drawn offscreen, also when the build lists the tests.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
