@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -76,6 +77,8 @@ TEST_F(Views, FileProcessingPageChoosesCopiesAndLocksUntilDone) {
     settings.vStyleNum = 3;
     sideFiles.maskList = QStringList{"*.fdb", "*.gdb"};
     sideFiles.rankNames = QStringList{"【完了】", "【重要】"};
+    settings.sColumnNum = 4;
+    settings.sColumnWidth = {150, 70, 90, 110};
     ui::FileProcessingPage page(settings, sideFiles, *archive, dialogs);
     EXPECT_EQ(page.markBox()->currentText(), "【完了】");
     EXPECT_TRUE(page.dateField()->isEnabled());
@@ -86,6 +89,10 @@ TEST_F(Views, FileProcessingPageChoosesCopiesAndLocksUntilDone) {
     for (const QString& p : page.listedPaths()) names << QFileInfo(p).fileName();
     names.sort();
     EXPECT_EQ(names, (QStringList{"main.fdb", "old.gdb", "sub"})) << "the mask hides notes.txt, folders stay";
+    auto* details = qobject_cast<QTreeView*>(page.fileListView());
+    ASSERT_NE(details, nullptr) << "view style 3 is the details view";
+    EXPECT_EQ(details->columnWidth(0), 150);
+    EXPECT_EQ(details->columnWidth(3), 110);
     ASSERT_TRUE(page.selectAllButton()->isEnabled());
     page.selectAllButton()->click();
     EXPECT_EQ(page.selection().before().size(), 2);

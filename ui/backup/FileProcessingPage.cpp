@@ -179,6 +179,7 @@ void FileProcessingPage::buildBrowser() {
         });
     }
     detailsView_->setSelectionModel(iconView_->selectionModel());
+    detailsView_->installEventFilter(this);
     const int width = settings_.TreeViewWidth < 10 ? 160 : settings_.TreeViewWidth;
     split->setSizes({width, 400});
     layout->addWidget(split, 1);
@@ -215,6 +216,7 @@ void FileProcessingPage::buildBrowser() {
         else path_->setText(currentFolder());
     });
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
+        storeColumnWidths();
         if (index.isValid()) openFolder(folders_->filePath(index));
     });
     connect(maskSwitch_, &QCheckBox::toggled, this, [this](bool on) {
@@ -226,6 +228,7 @@ void FileProcessingPage::buildBrowser() {
     connect(maskBox_, &QPlainTextEdit::textChanged, this, &FileProcessingPage::takeMaskText);
     connect(files_, &QFileSystemModel::directoryLoaded, this, [this] {
         masked_->sort(0);
+        applyColumnWidths();
         showState();
     });
     connect(masked_, &QAbstractItemModel::rowsInserted, this, &FileProcessingPage::showState);
@@ -473,6 +476,7 @@ void FileProcessingPage::applyViewStyle(int style) {
     settings_.vStyleNum = style < 0 || style > 3 ? 0 : style;
     if (settings_.vStyleNum == 3) {
         fileViews_->setCurrentWidget(detailsView_);
+        applyColumnWidths();
     } else {
         fileViews_->setCurrentWidget(iconView_);
         iconView_->setViewMode(settings_.vStyleNum == 0 ? QListView::IconMode : QListView::ListMode);
@@ -485,8 +489,24 @@ void FileProcessingPage::applyViewStyle(int style) {
     }
 }
 
+bool FileProcessingPage::widthsApply() const {
+    const int columns = masked_->columnCount();
+    return columns > 2 && settings_.sColumnNum >= columns && settings_.sColumnWidth.size() >= columns;
+}
+
+void FileProcessingPage::applyColumnWidths() {
+    if (!widthsApply()) return;
+    for (int c = 0; c < masked_->columnCount(); ++c) detailsView_->setColumnWidth(c, settings_.sColumnWidth[c]);
+}
+
+void FileProcessingPage::storeColumnWidths() {
+    if (!widthsApply() || !detailsView_->isVisible()) return;
+    for (int c = 0; c < masked_->columnCount(); ++c) settings_.sColumnWidth[c] = detailsView_->columnWidth(c);
+}
+
 void FileProcessingPage::refreshList() {
     masked_->refilter();
+    applyColumnWidths();
     showState();
 }
 
@@ -548,6 +568,7 @@ void FileProcessingPage::delimiterChosen(int index) {
 }
 
 bool FileProcessingPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == detailsView_ && event->type() == QEvent::FocusOut) storeColumnWidths();
     if (watched != mark_->lineEdit()) return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress: {

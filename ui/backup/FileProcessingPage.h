@@ -80,6 +80,12 @@ private:
     void setRoot(const QString& folder);
     void setListOpen(bool open);
     void applyViewStyle(int style);
+    // The details view's column widths: taken from and kept in the settings
+    // while the view has more than two columns and the settings hold a
+    // width for each.
+    bool widthsApply() const;
+    void applyColumnWidths();
+    void storeColumnWidths();
     void refreshList();
     void showState();
     void takeMaskText();
