@@ -1,13 +1,10 @@
 #pragma once
-// Choosing the visual theme: the start arguments and the five theme commands.
-#include "app/Commands.h"
-
+// The start arguments: a theme for the run, the help request, mail files.
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 namespace korvessa {
-class UserDialogs;
 
 inline const QString kThemeArgumentHelp = QStringLiteral("コマンドライン引数\r\n0:Win/1:ライト/2:ダーク/3:Win10");
 
@@ -25,14 +22,5 @@ struct StartArguments {
 // an integer chooses a theme (below 0 or above 3 counts as 0). Anything else
 // in first place counts as no argument.
 StartArguments parseStartArguments(const QStringList& args);
-
-Command themeCommand(int styleNum);
-
-enum class ThemeChange { None, Declined, Restart };
-
-// Theme command `n` chosen while `StyleNum` is in use. The command's check
-// mark has already toggled, as theme commands do by themselves. On Restart
-// `StyleNum` holds `n` and the program is to close and start again.
-ThemeChange ThemeExecute(int n, int& StyleNum, CommandRegistry& commands, UserDialogs& dialogs);
 
 }  // namespace korvessa

@@ -3,8 +3,8 @@
 // under the search filter. Rows are fetched a batch at a time as the grid
 // scrolls; the body column carries only the start of each body, so that a
 // large archive opens at once.
-#include "app/ArchiveListPort.h"
 #include "archive/ArchiveKey.h"
+#include "archive/ArchiveListPort.h"
 
 #include <QSqlQuery>
 #include <QSqlQueryModel>

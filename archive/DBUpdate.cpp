@@ -68,10 +68,6 @@ Write insertOrUpdate(const QSqlDatabase& db, const QString& insert, const QStrin
 
 }  // namespace
 
-QString rawFileForRegistration(const QString& awk_MessageFile, const QString& MessageFile) {
-    return !awk_MessageFile.isEmpty() && QFileInfo::exists(awk_MessageFile) ? awk_MessageFile : MessageFile;
-}
-
 MessageRegistrar::MessageRegistrar(QSqlDatabase db) : db_(std::move(db)), bodySignatures_(hasBodySignatures(db_)) {}
 
 RegistrationResult MessageRegistrar::registerMessage(const RegistrationInput& input) {
@@ -184,20 +180,16 @@ void MessageRegistrar::abandonUnit() {
     db.rollback();
 }
 
-void DBUpdateExecute(const QSqlDatabase& db, const RegistrationInput& input, UserDialogs& dialogs,
-                     bool& DBUpdateEnabled) {
+RegistrationResult registerAndReport(const QSqlDatabase& db, const RegistrationInput& input, UserDialogs& dialogs) {
     dialogs.setStatusText(archivetext::Registering);
-    DBUpdateEnabled = false;
     const RegistrationResult result = MessageRegistrar(db).registerMessage(input);
     if (!result.failed()) {
         dialogs.setStatusText(archivetext::Registered);
-        return;
+        return result;
     }
     dialogs.showMessage(result.message);
-    if (result.outcome == RegistrationOutcome::DatabaseFailed) {
-        DBUpdateEnabled = true;
-        dialogs.setStatusText(QString());
-    }
+    if (result.retryable()) dialogs.setStatusText(QString());
+    return result;
 }
 
 }  // namespace korvessa

@@ -19,10 +19,6 @@ struct RegistrationInput {
     QString rawFile;
 };
 
-// The working copy `awk_MessageFile` when it exists, else the file opened
-// from disk, `MessageFile`.
-QString rawFileForRegistration(const QString& awk_MessageFile, const QString& MessageFile);
-
 enum class RegistrationOutcome {
     Stored,
     Updated,
@@ -36,6 +32,8 @@ struct RegistrationResult {
     bool failed() const {
         return outcome == RegistrationOutcome::InputUnreadable || outcome == RegistrationOutcome::DatabaseFailed;
     }
+    // A failure that a retry may mend: the command stays available.
+    bool retryable() const { return outcome == RegistrationOutcome::DatabaseFailed; }
 };
 
 // The statement object `FDQry` of the data module, used for registration.
@@ -61,10 +59,8 @@ private:
     bool inBatch_ = false;
 };
 
-// The command DBUpdate ("DB更新"). `DBUpdateEnabled` is the command's enabled
-// state: off while it runs and after success, on again after a failure that
-// a retry may mend.
-void DBUpdateExecute(const QSqlDatabase& db, const RegistrationInput& input, UserDialogs& dialogs,
-                     bool& DBUpdateEnabled);
+// Registration as the command "DB更新" runs it: the progress and result in
+// the status panel, a failure's message to the user.
+RegistrationResult registerAndReport(const QSqlDatabase& db, const RegistrationInput& input, UserDialogs& dialogs);
 
 }  // namespace korvessa

@@ -1,7 +1,7 @@
 #include "archive/MessageForArchive.h"
 
 #include "mailread/MessageParts.h"
-#include "mailread/MessagePresenter.h"
+#include "mailread/PgpArmour.h"
 #include "mailread/RecordReader.h"
 
 namespace korvessa {

@@ -1,5 +1,5 @@
 // korvessa-cli delete --id ID --date DATE: removes the message from the archive.
-#include "archive/MessageCommands.h"
+#include "archive/MessageDeletion.h"
 #include "cli/ArchiveAccess.h"
 #include "cli/CliCommand.h"
 

@@ -1,10 +1,10 @@
 #include "ui/ArchiveSearchBinding.h"
 
 #include "app/AppSession.h"
-#include "app/MainWindowViews.h"
 #include "app/UserDialogs.h"
 #include "archive/ArchiveStartup.h"
 #include "archive/BodySignatureStore.h"
+#include "session/MainWindowViews.h"
 #include "ui/SearchDialog.h"
 
 namespace korvessa::ui {

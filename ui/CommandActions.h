@@ -2,7 +2,7 @@
 // The registry's commands as Qt actions: one action per menu line, button or
 // pop-up entry, each following its command's enabled and checked state and
 // running the command when triggered.
-#include "app/Commands.h"
+#include "session/Commands.h"
 
 #include <QHash>
 #include <QObject>

@@ -3,7 +3,7 @@
 // the program's data folder, closed by every clear. Mail HTML never runs
 // script and never loads anything from the network, so a mail can neither
 // run code nor report that it was opened.
-#include "mailread/HtmlViewPort.h"
+#include "session/HtmlViewPort.h"
 
 #include <QByteArray>
 #include <QWidget>

@@ -1,7 +1,6 @@
 #include "ui/MainWindow.h"
 
-#include "archive/DBUpdate.h"
-#include "ui/ArchiveCommandBinding.h"
+#include "session/ThemeCommands.h"
 #include "ui/ArchiveSearchBinding.h"
 #include "ui/CommandActions.h"
 #include "ui/FontBar.h"
@@ -10,6 +9,9 @@
 #include "ui/Themes.h"
 #include "ui/UpperPane.h"
 #include "ui/archive/TDBListFrm.h"
+#include "ui/backup/FileProcessingPage.h"
+#include "ui/settings/AboutBox.h"
+#include "ui/settings/DBSetDialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -63,9 +65,12 @@ QIcon connectIcon(int image) {
 MainWindow::MainWindow(const AppFolders& folders, const StartArguments& arguments)
     : session_(folders),
       dialogs_(this, [this](const QString& text) { statusPanels_[2]->setText(text); }),
-      views_(commands_, dialogs_),
-      listEvents_(commands_, dialogs_),
-      sizing_(sizingForDpi(screenDpi())) {
+      sizing_(sizingForDpi(screenDpi())),
+      html_(new HtmlView),
+      core_(session_, dialogs_, *html_, sizing_.CDpi),
+      commands_(core_.commands()),
+      views_(core_.views()),
+      messageView_(core_.messageView()) {
     setWindowTitle(kApplicationTitle);
     buildWidgets();
 
@@ -81,17 +86,15 @@ MainWindow::MainWindow(const AppFolders& folders, const StartArguments& argument
     session_.load();
     archive_ = std::make_unique<ArchiveStartup>(session_.folders(), TerminateState);
     archive_->takeLock(session_.settings);
+    fileProcessing_ = std::make_unique<FileProcessingPage>(session_.settings, session_.sideFiles, *archive_, dialogs_);
+    pages_->setFileProcessingPage(fileProcessing_->page());
+    upper_->setFileLists(fileProcessing_->fileLists());
     applyStartTheme(arguments);
-    presenter_ = std::make_unique<MessagePresenter>(messageView_, views_, *htmlView(), session_.settings.parameters,
-                                                    session_.folders(), dialogs_, sizing_.CDpi);
-    import_ = std::make_unique<MailImport>(views_, *presenter_, messageView_, session_.settings, session_.folders(),
-                                           dialogs_);
     // The archive list opens only over a connection the data module made.
     commands_.setEnabled(Command::DBConnect, false);
-    views_.setClearMessageView([this] { presenter_->ClearMessageView(); });
     bindCommands();
     applySettings();
-    presenter_->ClearMessageView();
+    core_.shown().ClearMessageView();
 }
 
 MainWindow::~MainWindow() = default;
@@ -101,7 +104,7 @@ QTextEdit* MainWindow::bodyView() const {
 }
 
 HtmlView* MainWindow::htmlView() const {
-    return pages_->htmlView();
+    return html_;
 }
 
 void MainWindow::buildWidgets() {
@@ -116,9 +119,9 @@ void MainWindow::buildWidgets() {
             [this, bodyMenu](const QPoint& at) { bodyMenu->popup(bodyView()->mapToGlobal(at)); });
     connect(bodyView(), &QTextEdit::cursorPositionChanged, this, &MainWindow::showCaret);
     connect(upper_, &UpperPane::dropped, this,
-            [this](const QVector<DroppedItem>& items) { import_->DropEmptyTarget1Drop(items); });
+            [this](const QVector<DroppedItem>& items) { core_.mailImport().DropEmptyTarget1Drop(items); });
 
-    pages_ = new PageArea(views_, messageView_, session_.settings.parameters, listEvents_, *actions_);
+    pages_ = new PageArea(views_, messageView_, session_.settings.parameters, core_.listEvents(), *actions_, html_);
     splitter_ = new QSplitter(Qt::Vertical);
     splitter_->addWidget(upper_);
     splitter_->addWidget(pages_);
@@ -200,26 +203,11 @@ void MainWindow::buildStatusBar() {
 
 void MainWindow::bindCommands() {
     using C = Command;
-    commands_.setHandler(C::MessageOpen, [this] { import_->MessageOpenExecute(); });
     commands_.setHandler(C::FileExit1, [this] { close(); });
-    commands_.setHandler(C::DBUpdate, [this] { registerShownMessage(); });
-    commands_.setHandler(C::DBConnect, [this] { views_.DBConnectExecute(); });
-    commands_.setHandler(C::DecryptTnefA1, [this] { presenter_->DecryptTnefA1Execute(); });
-    commands_.setHandler(C::DBBackup, [this] { views_.DBBackupExecute(); });
-    commands_.setHandler(C::MLSender, [this] { views_.MLSenderExecute(); });
-    commands_.setHandler(C::DispTAB1, [this] { views_.DispTAB1Execute(); });
-    commands_.setHandler(C::DispTAB3, [this] { views_.DispTAB3Execute(); });
     commands_.setHandler(C::DBFileSet, [this] {
-        views_.DBFileSetExecute(
-            [this] {
-                QMessageBox box(QMessageBox::NoIcon, commandInfo(Command::DBFileSet).caption,
-                                commandInfo(Command::DBFileSet).caption, QMessageBox::Close, this);
-                box.exec();
-            },
-            session_.folders().MyAppDataPath, windowTitle());
+        views_.DBFileSetExecute([this] { showDatabaseSettings(); }, session_.folders().MyAppDataPath,
+                                [this] { return windowTitle(); });
     });
-    commands_.setHandler(C::Zoom_IncMgn, [this] { presenter_->Zoom_IncMgnExecute(); });
-    commands_.setHandler(C::Zoom_DecMgn, [this] { presenter_->Zoom_DecMgnExecute(); });
     commands_.setHandler(C::EditorPrint, [this] { printBodyView(); });
     for (int n = 0; n <= 4; ++n) commands_.setHandler(themeCommand(n), [this, n] { chooseTheme(n); });
     commands_.setHandler(C::Hcontents, [this] { openHelp(session_.folders().CompiledHelpFile); });
@@ -228,11 +216,29 @@ void MainWindow::bindCommands() {
     });
     commands_.setHandler(C::FontBarShow, [this] { showBarAgain(fontBar_, Command::FontBarShow); });
     commands_.setHandler(C::ButtonBarShow, [this] { showBarAgain(buttonBar_, Command::ButtonBarShow); });
-    commands_.setHandler(C::About, [this] {
-        QMessageBox box(QMessageBox::NoIcon, commandInfo(Command::About).caption, kApplicationTitle,
-                        QMessageBox::Ok, this);
-        box.exec();
-    });
+    commands_.setHandler(C::About, [this] { showVersionBox(); });
+}
+
+void MainWindow::showDatabaseSettings() {
+    if (!archive_) return;
+    TDBSetFrm form(*archive_, session_.settings, dialogs_);
+    DBSetDialog dialog(form, dialogs_, appliedTheme_, this);
+    dialog.exec();
+    TDm_Ldb& dataModule = archive_->dataModule();
+    setWindowTitle(dataModule.windowTitle());
+    commands_.setEnabled(Command::DBConnect, dataModule.DBConnectEnabled());
+}
+
+void MainWindow::showVersionBox() {
+    bool restart = false;
+    AboutBox box(session_.folders(), session_.common_ConfigFlg, dialogs_, appliedTheme_, [&restart] { restart = true; },
+                 this);
+    box.exec();
+    // The folders may have moved; a restart closes without writing settings.
+    if (!restart) return;
+    restartRequested_ = true;
+    restartArguments_ = QApplication::arguments().mid(1);
+    close();
 }
 
 void MainWindow::applyStartTheme(const StartArguments& arguments) {
@@ -345,15 +351,11 @@ void MainWindow::openArchive() {
     listWindow_->setCellFontSize(session_.settings.DBLstFrmFontSize);
     listWindow_->setPopupMenu(actions_->popup(PopupMenu::ArchiveList, listWindow_));
     pages_->setListWindow(listWindow_);
-    views_.setArchiveList(&dataModule.FDTbl1());
-    archiveCommands_ = std::make_unique<ArchiveCommandBinding>(ArchiveCommandBinding::Parts{
-        *archive_, *listWindow_, views_, *presenter_, messageView_, *import_, session_.settings, dialogs_,
-        session_.folders().workFolder()});
-    archiveCommands_->bind();
+    core_.attachArchive(dataModule, [this] { return listWindow_->currentRow(); });
     archiveSearch_ = std::make_unique<ArchiveSearchBinding>(
         ArchiveSearchBinding::Parts{views_, *archive_, session_, dialogs_, sizing_.CDpi, this});
     archiveSearch_->bind();
-    connect(listWindow_, &TDBListFrm::rowDoubleClicked, this, [this] { commands_.execute(Command::DispMsgDat); });
+    connect(listWindow_, &TDBListFrm::rowDoubleClicked, this, [this] { core_.messageCommands().DBGrid1DblClick(); });
     // A double click on its tab takes the list out of the page area; closing
     // the list window then docks it back.
     connect(pages_, &QTabWidget::tabBarDoubleClicked, this, [this](int index) {
@@ -371,17 +373,8 @@ void MainWindow::openArchive() {
     });
 }
 
-void MainWindow::registerShownMessage() {
-    if (!archive_ || !archive_->dataModule().isConnected()) return;
-    const RegistrationInput input{messageView_.record,
-                                  rawFileForRegistration(import_->awk_MessageFile(), import_->MessageFile())};
-    bool enabled = commands_.isEnabled(Command::DBUpdate);
-    DBUpdateExecute(archive_->dataModule().FD_Message(), input, dialogs_, enabled);
-    commands_.setEnabled(Command::DBUpdate, enabled);
-}
-
 void MainWindow::openMailFiles(const QStringList& files) {
-    if (import_) import_->openFiles(files);
+    if (!startRefused_) core_.mailImport().openFiles(files);
 }
 
 void MainWindow::bringToFront(const QStringList& files) {

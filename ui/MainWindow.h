@@ -3,15 +3,10 @@
 // core's commands, view state and message view, and runs the start-up and
 // close steps; the work itself lives in the core.
 #include "app/AppSession.h"
-#include "app/Commands.h"
-#include "app/MainWindowViews.h"
 #include "app/Themes.h"
 #include "app/WindowSizing.h"
 #include "archive/ArchiveStartup.h"
-#include "mailread/AttachmentListEvents.h"
-#include "mailread/MailImport.h"
-#include "mailread/MessagePresenter.h"
-#include "mailread/MessageView.h"
+#include "session/WindowSession.h"
 #include "ui/QtUserDialogs.h"
 
 #include <QMainWindow>
@@ -27,9 +22,9 @@ class TDBListFrm;
 }
 
 namespace korvessa::ui {
-class ArchiveCommandBinding;
 class ArchiveSearchBinding;
 class CommandActions;
+class FileProcessingPage;
 class FontBar;
 class HtmlView;
 class PageArea;
@@ -42,11 +37,13 @@ public:
     ~MainWindow() override;
 
     AppSession& session() { return session_; }
+    WindowSession& core() { return core_; }
     CommandRegistry& commands() { return commands_; }
     MainWindowViews& views() { return views_; }
     MessageView& messageView() { return messageView_; }
-    MessagePresenter& presenter() { return *presenter_; }
-    MailImport& mailImport() { return *import_; }
+    MessageOnScreen& shown() { return core_.shown(); }
+    MessagePresenter& presenter() { return core_.presenter(); }
+    MailImport& mailImport() { return core_.mailImport(); }
     PageArea* pageArea() const { return pages_; }
     UpperPane* upperPane() const { return upper_; }
     QTextEdit* bodyView() const;
@@ -67,8 +64,13 @@ public:
     // Mail files named on the command line or by the desktop.
     void openMailFiles(const QStringList& files);
     bool startRefused() const { return startRefused_; }
-    // A theme command asked for the program to start again after closing.
+    // A theme command or the switch to the shared configuration asked for
+    // the program to start again after closing.
     bool restartRequested() const { return restartRequested_; }
+    // What the next start is given: nothing after a theme change (the new
+    // theme is in the settings), this run's arguments after a switch of
+    // configuration.
+    const QStringList& restartArguments() const { return restartArguments_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -91,23 +93,24 @@ private:
     void printBodyView();
     void openHelp(const QString& page);
     void showBarAgain(QToolBar* bar, Command showCommand);
-    void registerShownMessage();
+    void showDatabaseSettings();
+    void showVersionBox();
 
     AppSession session_;
     QtUserDialogs dialogs_;
-    CommandRegistry commands_;
-    MainWindowViews views_;
-    MessageView messageView_;
-    AttachmentListEvents listEvents_;
+    WindowSizing sizing_;
+    // Made before the page area, which takes it as its "HTML" page.
+    HtmlView* html_;
+    WindowSession core_;
+    CommandRegistry& commands_;
+    MainWindowViews& views_;
+    MessageView& messageView_;
     // Set by the end of every external process the archive runs.
     bool TerminateState = false;
     std::unique_ptr<ArchiveStartup> archive_;
     TDBListFrm* listWindow_ = nullptr;
-    std::unique_ptr<ArchiveCommandBinding> archiveCommands_;
     std::unique_ptr<ArchiveSearchBinding> archiveSearch_;
-    WindowSizing sizing_;
-    std::unique_ptr<MessagePresenter> presenter_;
-    std::unique_ptr<MailImport> import_;
+    std::unique_ptr<FileProcessingPage> fileProcessing_;
 
     CommandActions* actions_ = nullptr;
     QToolBar* buttonBar_ = nullptr;
@@ -121,6 +124,7 @@ private:
     int appliedTheme_ = -1;
     bool startRefused_ = false;
     bool restartRequested_ = false;
+    QStringList restartArguments_;
     bool firstShowDone_ = false;
 };
 

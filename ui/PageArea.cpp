@@ -1,8 +1,8 @@
 #include "ui/PageArea.h"
 
 #include "app/ParameterTable.h"
-#include "mailread/AttachmentListEvents.h"
-#include "mailread/MessageView.h"
+#include "session/AttachmentListEvents.h"
+#include "session/MessageView.h"
 #include "ui/CommandActions.h"
 #include "ui/HtmlView.h"
 
@@ -58,10 +58,9 @@ const std::array<QString, 8>& PageArea::fieldCaptions() {
 }
 
 PageArea::PageArea(MainWindowViews& views, MessageView& view, ParameterTable& parameters,
-                   AttachmentListEvents& events, CommandActions& actions, QWidget* parent)
-    : QTabWidget(parent), views_(views), view_(view), parameters_(parameters), events_(events) {
+                   AttachmentListEvents& events, CommandActions& actions, HtmlView* html, QWidget* parent)
+    : QTabWidget(parent), views_(views), view_(view), parameters_(parameters), events_(events), html_(html) {
     setObjectName(QStringLiteral("PageControl1"));
-    html_ = new HtmlView;
     pages_[static_cast<size_t>(Page::Html)] = html_;
     pages_[static_cast<size_t>(Page::FirstAttachments)] = makeList(0, actions);
     pages_[static_cast<size_t>(Page::SecondAttachments)] = makeList(1, actions);
@@ -85,6 +84,18 @@ PageArea::PageArea(MainWindowViews& views, MessageView& view, ParameterTable& pa
     });
     syncViews();
     syncMessage();
+}
+
+void PageArea::setFileProcessingPage(QWidget* page) {
+    const int index = static_cast<int>(Page::DbFile);
+    QWidget* old = widget(index);
+    const QString caption = tabText(index);
+    const bool visible = isTabVisible(index);
+    removeTab(index);
+    delete old;
+    insertTab(index, page, caption);
+    setTabVisible(index, visible);
+    pages_[static_cast<size_t>(Page::DbFile)] = page;
 }
 
 void PageArea::setListWindow(QWidget* list) {

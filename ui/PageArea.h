@@ -3,7 +3,7 @@
 // "書誌情報", "パラメータ設定", "Data", "DB File処理", "Mail 送信" and, while
 // the archive list is open and docked, "DB List View". It draws the window's
 // view state and the message view, and hands list events to the core.
-#include "app/MainWindowViews.h"
+#include "session/MainWindowViews.h"
 
 #include <QTabWidget>
 #include <array>
@@ -26,14 +26,17 @@ class HtmlView;
 class PageArea : public QTabWidget {
     Q_OBJECT
 public:
+    // `html` becomes the "HTML" page.
     PageArea(MainWindowViews& views, MessageView& view, ParameterTable& parameters, AttachmentListEvents& events,
-             CommandActions& actions, QWidget* parent = nullptr);
+             CommandActions& actions, HtmlView* html, QWidget* parent = nullptr);
 
     HtmlView* htmlView() const { return html_; }
     QListWidget* firstList() const { return lists_[0]; }
     QLineEdit* field(int index) const { return fields_[static_cast<size_t>(index)]; }
     // The archive list's own window takes the last page when it exists.
     void setListWindow(QWidget* list);
+    // The file-processing view takes the place of the "DB File処理" page.
+    void setFileProcessingPage(QWidget* page);
     // The list window out of the page area as a window of its own, and back
     // as its last page.
     void undockListWindow(QSize size);

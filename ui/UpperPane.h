@@ -3,7 +3,7 @@
 // view, and the places of the file-processing lists and the sender panel.
 // Dropped files (text/uri-list) and dropped message data (message/rfc822)
 // both arrive as named items with a content stream.
-#include "mailread/MailImport.h"
+#include "session/MailImport.h"
 
 #include <QVector>
 #include <QWidget>
@@ -25,6 +25,8 @@ public:
     // The view state: which of the pane's parts show, and whether drops
     // are taken.
     void setViewState(bool bodyVisible, bool fileListsVisible, bool senderPanelVisible, bool dropsAccepted);
+    // The before and after lists of the file-processing view.
+    void setFileLists(QWidget* lists);
 
     // What a drop does with the data it offers: its files, or its message
     // data under one name, go to `dropped` as items.

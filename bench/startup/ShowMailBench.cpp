@@ -2,7 +2,7 @@
 // main window, and the memory it takes. Usage: see run.sh beside this file.
 #include "app/AppFolders.h"
 #include "app/Themes.h"
-#include "mailread/MessageView.h"
+#include "session/MessageView.h"
 #include "ui/HtmlView.h"
 #include "ui/MainWindow.h"
 

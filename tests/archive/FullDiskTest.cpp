@@ -51,8 +51,7 @@ TEST(FullDisk, RegistrationFailsWholeAndEarlierMessagesStayIntact) {
     for (int i = 0; i < 40 && dialogs.messages.isEmpty(); ++i) {
         const QString path = writeMail(sources.path(), QString("m%1.eml").arg(i), QString("<d%1@x>").arg(i),
                                        "Wed, 01 May 2024 13:45:00 +0900", "大きい", QString(150000, u'字'));
-        bool enabled = true;
-        DBUpdateExecute(dm.FD_Message(), readForRegistration(path), dialogs, enabled);
+        registerAndReport(dm.FD_Message(), readForRegistration(path), dialogs).retryable();
         if (dialogs.messages.isEmpty()) ++stored;
     }
     ASSERT_EQ(dialogs.messages.size(), 1) << "the disk never filled";

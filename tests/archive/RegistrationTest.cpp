@@ -43,7 +43,7 @@ protected:
 
 TEST_F(Registration, StoresTheRecordAndTheFileByteForByte) {
     const QString path = mail(QStringLiteral("見積.eml"));
-    DBUpdateExecute(archive.db(), readForRegistration(path), dialogs, DBUpdateEnabled);
+    DBUpdateEnabled = registerAndReport(archive.db(), readForRegistration(path), dialogs).retryable();
     EXPECT_EQ(dialogs.statusTexts, (QStringList{archivetext::Registering, archivetext::Registered}));
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
     EXPECT_FALSE(DBUpdateEnabled);
@@ -102,7 +102,7 @@ class RegistrationFailure : public Registration, public ::testing::WithParamInte
 TEST_P(RegistrationFailure, ReportsAndWritesNothing) {
     RegistrationInput input = readForRegistration(mail(QStringLiteral("m.eml")));
     GetParam().spoil(input, archive.folder());
-    DBUpdateExecute(archive.db(), input, dialogs, DBUpdateEnabled);
+    DBUpdateEnabled = registerAndReport(archive.db(), input, dialogs).retryable();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].startsWith(GetParam().messageStart)) << dialogs.messages[0].toStdString();
     EXPECT_EQ(DBUpdateEnabled, GetParam().retryable);
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Registration, ClosedDatabaseIsAFailureNotASuccess) {
     const RegistrationInput input = readForRegistration(mail(QStringLiteral("m.eml")));
     archive.dataModule().disconnect();
-    DBUpdateExecute(archive.db(), input, dialogs, DBUpdateEnabled);
+    DBUpdateEnabled = registerAndReport(archive.db(), input, dialogs).retryable();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].startsWith(archivetext::IndexRowFailed));
     EXPECT_TRUE(DBUpdateEnabled);
@@ -152,15 +152,6 @@ TEST_F(Registration, BatchKeepsEachMessageWholeOrNothing) {
     ASSERT_TRUE(registrar.commitBatch(&error)) << error.toStdString();
     EXPECT_EQ(archive.count("Message_IdxTbl"), 2);
     EXPECT_EQ(archive.count("Message_DatTBL"), 2);
-}
-
-TEST(RawFileChoice, WorkingCopyWhenItExistsElseTheOpenedFile) {
-    QTemporaryDir dir;
-    const QString copy = dir.filePath("copy.eml");
-    EXPECT_EQ(rawFileForRegistration(copy, "/mail/opened.eml"), "/mail/opened.eml");
-    writeAll(copy, "x");
-    EXPECT_EQ(rawFileForRegistration(copy, "/mail/opened.eml"), copy);
-    EXPECT_EQ(rawFileForRegistration(QString(), "/mail/opened.eml"), "/mail/opened.eml");
 }
 
 TEST(MessageForArchive, BodyKindAndTextAsTheBodyViewHoldsThem) {

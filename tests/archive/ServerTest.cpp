@@ -1,7 +1,7 @@
 // The same archive code against a Firebird server on 127.0.0.1:3050, which
 // ./test.sh starts (scripts/test-services/firebird-server.sh).
 #include "archive/ArchiveMessages.h"
-#include "archive/MessageCommands.h"
+#include "archive/MessageDeletion.h"
 #include "archive/MessageFetch.h"
 #include "tests/archive/ArchiveTestSupport.h"
 #include "tests/support/CliRunner.h"
@@ -35,10 +35,9 @@ TEST_F(ServerArchive, RegisterListFetchAndDeleteOverTcp) {
     EXPECT_EQ(dm.windowTitle(), QStringLiteral("Korvessa管理 -- 127.0.0.1:archive.fdb"));
 
     const QString source = writeMail(archive->folder(), "s.eml", "<srv@x>", "Wed, 01 May 2024 13:45:00 +0900", "サーバー");
-    bool DBUpdateEnabled = true;
-    DBUpdateExecute(archive->db(), readForRegistration(source), dialogs, DBUpdateEnabled);
+    EXPECT_FALSE(registerAndReport(archive->db(), readForRegistration(source), dialogs).failed());
     EXPECT_EQ(dialogs.statusTexts.last(), archivetext::Registered);
-    DBUpdateExecute(archive->db(), readForRegistration(source), dialogs, DBUpdateEnabled);
+    EXPECT_EQ(registerAndReport(archive->db(), readForRegistration(source), dialogs).outcome, RegistrationOutcome::Updated);
     EXPECT_EQ(archive->count("MAIL_VIEW"), 1);
 
     ArchiveTable& table = dm.FDTbl1();
@@ -51,10 +50,10 @@ TEST_F(ServerArchive, RegisterListFetchAndDeleteOverTcp) {
     ASSERT_TRUE(again);
     EXPECT_EQ(readAll(again->path), readAll(source));
 
-    ArchiveCommandState state;
-    dialogs.yesNoAnswers = {true};
-    DelMsgDatExecute(archive->db(), {table, 0}, state, dialogs);
-    EXPECT_EQ(dialogs.statusTexts.last(), archivetext::Deleted);
+    QString error;
+    int deleted = 0;
+    EXPECT_TRUE(DeleteMsgDat(archive->db(), *table.keyAt(0), &error, &deleted)) << error.toStdString();
+    EXPECT_EQ(deleted, 1);
     EXPECT_EQ(archive->count("MAIL_VIEW"), 0);
 }
 
@@ -77,7 +76,7 @@ TEST_F(ServerArchive, UnreachableServerLeavesPlainTitleAndRegistrationFails) {
     EXPECT_EQ(dm.windowTitle(), QStringLiteral("Korvessa管理"));
     bool DBUpdateEnabled = false;
     const QString source = writeMail(archive->folder(), "u.eml", "<u@x>", "Wed, 01 May 2024 13:45:00 +0900", "x");
-    DBUpdateExecute(dm.FD_Message(), readForRegistration(source), dialogs, DBUpdateEnabled);
+    DBUpdateEnabled = registerAndReport(dm.FD_Message(), readForRegistration(source), dialogs).retryable();
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].startsWith(archivetext::IndexRowFailed));
     EXPECT_TRUE(DBUpdateEnabled);

@@ -1,10 +1,21 @@
-// GoogleTest's main inside a QApplication, for tests of widgets. The widgets
-// are drawn offscreen, also when the build lists the tests.
+// The one main of the widget tests: a widget application on the offscreen
+// platform, Japanese local time as the mails have it, and the browser engine
+// prepared before the application object exists.
+#include "ui/HtmlView.h"
+
 #include <QApplication>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 int main(int argc, char** argv) {
+    // Also when the build lists the tests.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TZ", "Asia/Tokyo");
+    tzset();
+    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    korvessa::ui::registerMailScheme();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,8 +1,9 @@
 // The real main window, offscreen: reading mails into it, the HTML view, the
 // attachment list and its icons, the status panels, drops, and clearing.
 #include "app/Themes.h"
-#include "mailread/MessageView.h"
+#include "session/MessageView.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WidgetTestSupport.h"
 #include "ui/FontBar.h"
 #include "ui/HtmlView.h"
 #include "ui/MainWindow.h"
@@ -29,9 +30,7 @@
 #include <QToolBar>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <ctime>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace korvessa::test {
 namespace {
@@ -40,28 +39,9 @@ const QString kJapaneseMultipart =
     QStringLiteral("multi_charset/japanese_attachment.eml");
 const QString kAlternativeHtml = QStringLiteral("eml/php-mime-mail-parser/tests/mails/issue116");
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public WindowFixture {
 protected:
-    MainWindowTest() {
-        // A message box nobody expected would wait for a click forever:
-        // record its text and close it, so the test fails instead of hanging.
-        QObject::connect(&modalWatch, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                modalTexts << box->text();
-                box->reject();
-            }
-        });
-        modalWatch.start(100);
-        home.makePerUserFolder();
-        window = std::make_unique<ui::MainWindow>(
-            AppFolders::resolve(home.programFolder(), QStringLiteral("korvessa")), StartArguments{});
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-    ~MainWindowTest() override {
-        window->close();
-        EXPECT_TRUE(modalTexts.isEmpty()) << modalTexts.join(u'\n').toStdString();
-    }
+    MainWindowTest() { startWindow({}, false); }
 
     QString pageText(QWebEnginePage* page) {
         QString text;
@@ -76,24 +56,21 @@ protected:
 
     // Waits until the HTML view has shown what it was given.
     void waitForHtml() {
-        ui::HtmlView* html = window->htmlView();
+        ui::HtmlView* html = window()->htmlView();
         ASSERT_NE(html->browser(), nullptr);
         QSignalSpy loaded(html, &ui::HtmlView::loadFinished);
         ASSERT_TRUE(loaded.wait(20000));
         EXPECT_TRUE(loaded.first().first().toBool());
     }
 
-    ui::PageArea& pages() { return *window->pageArea(); }
+    ui::PageArea& pages() { return *window()->pageArea(); }
     bool tabShown(Page page) { return pages().isTabVisible(static_cast<int>(page)); }
 
-    QTimer modalWatch;
-    QStringList modalTexts;
-    TemporaryHome home;
-    std::unique_ptr<ui::MainWindow> window;
+    ui::MainWindow* window() { return window_.get(); }
 };
 
 TEST_F(MainWindowTest, JapaneseMultipartMailFillsTheView) {
-    window->openMailFiles({rubyMailSample(kJapaneseMultipart)});
+    window()->openMailFiles({rubyMailSample(kJapaneseMultipart)});
 
     const QStringList expected = {
         QStringLiteral("<57a815bf0910160539m64240421gb35ea52e101aedbc@mail.gmail.com>"),
@@ -105,7 +82,7 @@ TEST_F(MainWindowTest, JapaneseMultipartMailFillsTheView) {
         QStringLiteral("raasdnil@gmail.com"),
         QStringLiteral("testing")};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(pages().field(i)->text(), expected[i]) << i;
-    EXPECT_TRUE(window->bodyView()->toPlainText().startsWith(QStringLiteral("testing\n\n-- \nhttp://lindsaar.net/")));
+    EXPECT_TRUE(window()->bodyView()->toPlainText().startsWith(QStringLiteral("testing\n\n-- \nhttp://lindsaar.net/")));
 
     QListWidget* list = pages().firstList();
     ASSERT_EQ(list->count(), 1);
@@ -117,38 +94,38 @@ TEST_F(MainWindowTest, JapaneseMultipartMailFillsTheView) {
     EXPECT_EQ(pages().tabText(static_cast<int>(Page::FirstAttachments)), QStringLiteral("添付ファイルⅠ"));
     EXPECT_FALSE(tabShown(Page::Html));
     EXPECT_FALSE(tabShown(Page::Data));
-    EXPECT_EQ(window->statusPanel(2)->text(), QStringLiteral("メッセージを表示しました"));
-    EXPECT_TRUE(window->commands().isEnabled(Command::DBUpdate));
-    EXPECT_TRUE(window->commands().isEnabled(Command::MessageSave));
+    EXPECT_EQ(window()->statusPanel(2)->text(), QStringLiteral("メッセージを表示しました"));
+    EXPECT_TRUE(window()->commands().isEnabled(Command::DBUpdate));
+    EXPECT_TRUE(window()->commands().isEnabled(Command::MessageSave));
 
-    window->presenter().ClearMessageView();
+    window()->presenter().ClearMessageView();
     for (int i = 0; i < 8; ++i) EXPECT_TRUE(pages().field(i)->text().isEmpty()) << i;
-    EXPECT_TRUE(window->bodyView()->toPlainText().isEmpty());
+    EXPECT_TRUE(window()->bodyView()->toPlainText().isEmpty());
     EXPECT_EQ(list->count(), 0);
     EXPECT_FALSE(tabShown(Page::FirstAttachments));
-    EXPECT_FALSE(window->commands().isEnabled(Command::MessageSave));
+    EXPECT_FALSE(window()->commands().isEnabled(Command::MessageSave));
 }
 
 TEST_F(MainWindowTest, HtmlBodyShowsAtItsZoomAndClearsAway) {
-    window->presenter().ReadEmlFile(testData(kAlternativeHtml));
+    window()->presenter().ReadEmlFile(testData(kAlternativeHtml));
     waitForHtml();
     EXPECT_TRUE(tabShown(Page::Html));
     EXPECT_EQ(pages().currentIndex(), static_cast<int>(Page::Html));
-    QWebEngineView* browser = window->htmlView()->browser();
+    QWebEngineView* browser = window()->htmlView()->browser();
     EXPECT_TRUE(browser->isVisible());
     EXPECT_DOUBLE_EQ(browser->zoomFactor(), 0.7);
-    EXPECT_EQ(window->bodyView()->toPlainText(), QStringLiteral("toto\n\n"));
-    EXPECT_TRUE(QFileInfo(window->session().folders().htmlViewDataFolder()).isDir());
+    EXPECT_EQ(window()->bodyView()->toPlainText(), QStringLiteral("toto\n\n"));
+    EXPECT_TRUE(QFileInfo(window()->session().folders().htmlViewDataFolder()).isDir());
 
     QStringList buttons;
-    for (QAction* a : window->buttonBar()->actions()) buttons << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    for (QAction* a : window()->buttonBar()->actions()) buttons << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(buttons.join(u'|'), QStringLiteral("メールを開く|-|DB更新|DB接続|-|DB検索|縮小表示|拡大表示"));
-    QAction* zoomIn = window->buttonBar()->actions().value(7);
+    QAction* zoomIn = window()->buttonBar()->actions().value(7);
     zoomIn->trigger();
     EXPECT_NEAR(browser->zoomFactor(), 0.77, 1e-9);
 
-    window->presenter().ClearMessageView();
-    EXPECT_EQ(window->htmlView()->browser(), nullptr);
+    window()->presenter().ClearMessageView();
+    EXPECT_EQ(window()->htmlView()->browser(), nullptr);
     EXPECT_FALSE(tabShown(Page::Html));
     EXPECT_FALSE(zoomIn->isEnabled());
 }
@@ -159,9 +136,9 @@ TEST_F(MainWindowTest, MailHtmlRunsNoScriptAndLoadsNothingRemote) {
              "Subject: s\r\nContent-Type: text/html; charset=UTF-8\r\n\r\n"
              "<html><body><p id=t>本文</p><img src=\"http://127.0.0.1:9/open.png\">"
              "<script>document.getElementById('t').textContent='SCRIPT RAN';</script></body></html>\r\n");
-    window->openMailFiles({mail});
+    window()->openMailFiles({mail});
     waitForHtml();
-    const QString text = pageText(window->htmlView()->browser()->page());
+    const QString text = pageText(window()->htmlView()->browser()->page());
     EXPECT_TRUE(text.contains(QStringLiteral("本文")));
     EXPECT_FALSE(text.contains(QStringLiteral("SCRIPT RAN")));
 }
@@ -169,7 +146,7 @@ TEST_F(MainWindowTest, MailHtmlRunsNoScriptAndLoadsNothingRemote) {
 TEST_F(MainWindowTest, DroppedMessageDataIsReadThroughTheWorkFolder) {
     QMimeData data;
     data.setData(QStringLiteral("message/rfc822"), readAll(rubyMailSample(kJapaneseMultipart)));
-    ui::UpperPane* pane = window->upperPane();
+    ui::UpperPane* pane = window()->upperPane();
     EXPECT_TRUE(ui::UpperPane::acceptsDrag(&data));
     QMimeData plainText;
     plainText.setText(QStringLiteral("no mail"));
@@ -177,112 +154,99 @@ TEST_F(MainWindowTest, DroppedMessageDataIsReadThroughTheWorkFolder) {
 
     pane->takeDrop(&data);
     EXPECT_EQ(pages().field(7)->text(), QStringLiteral("testing"));
-    EXPECT_TRUE(window->mailImport().awk_MessageFile().startsWith(window->session().folders().workFolder()));
-    EXPECT_EQ(readAll(window->mailImport().awk_MessageFile()), readAll(rubyMailSample(kJapaneseMultipart)));
-    EXPECT_TRUE(window->bodyView()->isVisible());
+    EXPECT_TRUE(window()->shown().file().startsWith(window()->session().folders().workFolder()));
+    EXPECT_EQ(readAll(window()->shown().file()), readAll(rubyMailSample(kJapaneseMultipart)));
+    EXPECT_TRUE(window()->bodyView()->isVisible());
 }
 
 TEST_F(MainWindowTest, CommandAreaAndStatusBar) {
     QStringList menus;
-    for (QAction* a : window->menuBar()->actions()) menus << a->text();
+    for (QAction* a : window()->menuBar()->actions()) menus << a->text();
     EXPECT_EQ(menus, (QStringList{QStringLiteral("ファイル (&F)"), QStringLiteral("操作 (&C)"),
                                   QStringLiteral("設定 (&S)"), QStringLiteral("ヘルプ (&H)")}));
-    EXPECT_EQ(window->statusPanel(0)->width(), window->sizing().statusPanel0Width);
-    EXPECT_EQ(window->statusPanel(1)->width(), window->sizing().statusPanel1Width);
-    EXPECT_EQ(window->upperPane()->dropLabel()->text(), QStringLiteral("ここにメッセージ(ファイル)をドロップしてください"));
-    EXPECT_FALSE(window->upperPane()->dropLabel()->isVisible());
+    EXPECT_EQ(window()->statusPanel(0)->width(), window()->sizing().statusPanel0Width);
+    EXPECT_EQ(window()->statusPanel(1)->width(), window()->sizing().statusPanel1Width);
+    EXPECT_EQ(window()->upperPane()->dropLabel()->text(), QStringLiteral("ここにメッセージ(ファイル)をドロップしてください"));
+    EXPECT_FALSE(window()->upperPane()->dropLabel()->isVisible());
 
-    window->openMailFiles({rubyMailSample(kJapaneseMultipart)});
-    QTextEdit* body = window->bodyView();
-    window->activateWindow();
+    window()->openMailFiles({rubyMailSample(kJapaneseMultipart)});
+    QTextEdit* body = window()->bodyView();
+    window()->activateWindow();
     body->setFocus();
     QTextCursor cursor = body->textCursor();
     cursor.setPosition(body->document()->findBlockByNumber(3).position() + 4);
     body->setTextCursor(cursor);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->statusPanel(0)->text().isEmpty(); }, 2000));
-    EXPECT_EQ(window->statusPanel(0)->text(), QStringLiteral("Line:   4 Col:   5"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window()->statusPanel(0)->text().isEmpty(); }, 2000));
+    EXPECT_EQ(window()->statusPanel(0)->text(), QStringLiteral("Line:   4 Col:   5"));
 
     // A view switch empties the caret panel and shows its page's heading.
-    window->commands().execute(Command::DBBackup);
-    EXPECT_TRUE(window->statusPanel(0)->text().isEmpty());
+    window()->commands().execute(Command::DBBackup);
+    EXPECT_TRUE(window()->statusPanel(0)->text().isEmpty());
     EXPECT_TRUE(tabShown(Page::DbFile));
     EXPECT_FALSE(body->isVisible());
-    window->commands().execute(Command::DBBackup);
+    window()->commands().execute(Command::DBBackup);
     EXPECT_TRUE(body->isVisible());
 }
 
 TEST_F(MainWindowTest, ShownMailIsRegisteredAndListedInTheArchive) {
-    EXPECT_FALSE(window->commands().isEnabled(Command::DBConnect));
-    window->openArchive();
-    ASSERT_TRUE(window->commands().isEnabled(Command::DBConnect)) << modalTexts.join(u'\n').toStdString();
-    window->openMailFiles({rubyMailSample(kJapaneseMultipart)});
-    ASSERT_TRUE(window->commands().execute(Command::DBUpdate));
-    EXPECT_FALSE(window->commands().isEnabled(Command::DBUpdate));
+    EXPECT_FALSE(window()->commands().isEnabled(Command::DBConnect));
+    window()->openArchive();
+    ASSERT_TRUE(window()->commands().isEnabled(Command::DBConnect)) << modals.unexpected.join(u'\n').toStdString();
+    window()->openMailFiles({rubyMailSample(kJapaneseMultipart)});
+    ASSERT_TRUE(window()->commands().execute(Command::DBUpdate));
+    EXPECT_FALSE(window()->commands().isEnabled(Command::DBUpdate));
 
-    window->commands().execute(Command::DBConnect);
-    EXPECT_TRUE(window->views().mode().test(MainWindowMode::ArchiveOpen));
+    window()->commands().execute(Command::DBConnect);
+    EXPECT_TRUE(window()->views().mode().test(MainWindowMode::ArchiveOpen));
     EXPECT_TRUE(tabShown(Page::DbList));
     EXPECT_EQ(pages().currentIndex(), static_cast<int>(Page::DbList));
     EXPECT_EQ(pages().tabText(static_cast<int>(Page::DbList)), QStringLiteral("DB List View"));
-    EXPECT_TRUE(window->commands().isEnabled(Command::DispMsgDat));
-    EXPECT_EQ(window->statusPanel(2)->text(), QStringLiteral("DBと接続しました"));
+    EXPECT_TRUE(window()->commands().isEnabled(Command::DispMsgDat));
+    EXPECT_EQ(window()->statusPanel(2)->text(), QStringLiteral("DBと接続しました"));
 
     // The stored row shown again through the same reader.
-    window->presenter().ClearMessageView();
-    QTableView* grid = window->findChild<TDBListFrm*>()->DBGrid1();
+    window()->presenter().ClearMessageView();
+    QTableView* grid = window()->findChild<TDBListFrm*>()->DBGrid1();
     grid->setCurrentIndex(grid->model()->index(0, 1));
-    ASSERT_TRUE(window->commands().execute(Command::DispMsgDat));
+    ASSERT_TRUE(window()->commands().execute(Command::DispMsgDat));
     EXPECT_EQ(pages().field(7)->text(), QStringLiteral("testing"));
     EXPECT_EQ(pages().firstList()->count(), 1);
-    EXPECT_TRUE(window->views().mode().test(MainWindowMode::ArchiveMessageShown));
-    EXPECT_FALSE(window->commands().isEnabled(Command::DBUpdate));
-    EXPECT_TRUE(window->commands().isEnabled(Command::MessageSave));
+    EXPECT_TRUE(window()->views().mode().test(MainWindowMode::ArchiveMessageShown));
+    EXPECT_FALSE(window()->commands().isEnabled(Command::DBUpdate));
+    EXPECT_TRUE(window()->commands().isEnabled(Command::MessageSave));
 
     // Out of the page area and docked back when its window closes.
     Q_EMIT pages().tabBarDoubleClicked(static_cast<int>(Page::DbList));
-    auto* listWindow = window->findChild<TDBListFrm*>();
+    auto* listWindow = window()->findChild<TDBListFrm*>();
     EXPECT_TRUE(listWindow->isWindow());
-    EXPECT_EQ(window->views().mode().pmode(), 0x0111);
+    EXPECT_EQ(window()->views().mode().pmode(), 0x0111);
     EXPECT_EQ(pages().count(), kPageCount - 1);
     listWindow->close();
     EXPECT_FALSE(listWindow->isWindow());
-    EXPECT_EQ(window->views().mode().pmode(), 0x0011);
+    EXPECT_EQ(window()->views().mode().pmode(), 0x0011);
     EXPECT_TRUE(tabShown(Page::DbList));
 
-    window->commands().execute(Command::DBConnect);
+    window()->commands().execute(Command::DBConnect);
     EXPECT_FALSE(tabShown(Page::DbList));
-    EXPECT_FALSE(window->commands().isEnabled(Command::DispMsgDat));
+    EXPECT_FALSE(window()->commands().isEnabled(Command::DispMsgDat));
 }
 
 TEST_F(MainWindowTest, SecondStartHandsItsFilesOver) {
-    window->showMinimized();
-    window->bringToFront({rubyMailSample(kJapaneseMultipart)});
-    EXPECT_FALSE(window->isMinimized());
+    window()->showMinimized();
+    window()->bringToFront({rubyMailSample(kJapaneseMultipart)});
+    EXPECT_FALSE(window()->isMinimized());
     EXPECT_TRUE(QTest::qWaitFor([&] { return pages().field(7)->text() == QStringLiteral("testing"); }, 5000));
 }
 
 TEST_F(MainWindowTest, ThemeFromTheCommandLineIsNotStored) {
-    window->close();
-    window = std::make_unique<ui::MainWindow>(AppFolders::resolve(home.programFolder(), QStringLiteral("korvessa")),
-                                              parseStartArguments({QStringLiteral("2")}));
-    EXPECT_EQ(window->appliedTheme(), 2);
-    EXPECT_TRUE(window->commands().isChecked(Command::Theme2));
-    EXPECT_EQ(window->session().settings.StyleNum, 0);
-    EXPECT_FALSE(window->fontBar()->colourList()->isEnabled());
+    closeWindow();
+    startWindow({QStringLiteral("2")}, false);
+    EXPECT_EQ(window()->appliedTheme(), 2);
+    EXPECT_TRUE(window()->commands().isChecked(Command::Theme2));
+    EXPECT_EQ(window()->session().settings.StyleNum, 0);
+    EXPECT_FALSE(window()->fontBar()->colourList()->isEnabled());
     ui::applyTheme(0);
 }
 
 }  // namespace
 }  // namespace korvessa::test
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TZ", "Asia/Tokyo");
-    tzset();
-    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    korvessa::ui::registerMailScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,8 +1,8 @@
 // "DB検索" in the real window: the dialog narrows the archive list, and what
 // was searched for is there again the next time.
-#include "app/Commands.h"
 #include "app/SideFiles.h"
 #include "app/TextCodec.h"
+#include "session/Commands.h"
 #include "tests/support/CliRunner.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/MainWindow.h"

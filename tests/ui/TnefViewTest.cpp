@@ -1,9 +1,9 @@
 // A mail carrying winmail.dat in the real window: its files fill the second
 // attachment list, and that page comes up.
-#include "app/Commands.h"
-#include "app/MainWindowViews.h"
-#include "mailread/MessagePresenter.h"
-#include "mailread/MessageView.h"
+#include "session/Commands.h"
+#include "session/MainWindowViews.h"
+#include "session/MessagePresenter.h"
+#include "session/MessageView.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/MainWindow.h"
 

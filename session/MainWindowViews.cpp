@@ -1,8 +1,8 @@
-#include "app/MainWindowViews.h"
+#include "session/MainWindowViews.h"
 
-#include "app/ArchiveListPort.h"
 #include "app/SideFiles.h"
 #include "app/UserDialogs.h"
+#include "archive/ArchiveListPort.h"
 
 namespace korvessa {
 
@@ -63,8 +63,8 @@ void MainWindowViews::closeListWindow() {
     mode_.clear(MainWindowMode::ArchiveOpen);
     listDocked_ = false;
     tabVisible_[static_cast<size_t>(Page::DbList)] = false;
-    commands_.setEnabled(Command::DBUpdate, false);
     Q_EMIT changed();
+    Q_EMIT archiveListClosed();
 }
 
 void MainWindowViews::CloseArchiveView() {
@@ -186,13 +186,13 @@ void MainWindowViews::DispTAB3Execute() {
 }
 
 void MainWindowViews::DBFileSetExecute(const std::function<void()>& showSettings, const QString& dataFolder,
-                                       const QString& title) {
+                                       const std::function<QString()>& title) {
     if (archiveOpen()) DBConnectExecute();
     databaseSettingsShown_ = true;
     Q_EMIT changed();
     if (showSettings) showSettings();
     // The title only helps the next start find the window; losing it is harmless.
-    writeFormTitle(dataFolder, title);
+    writeFormTitle(dataFolder, title());
 }
 
 void MainWindowViews::EditorMouseEnter(bool editorHasText) {

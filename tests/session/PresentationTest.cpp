@@ -1,8 +1,8 @@
 // Reading a mail into the message view: fields, body, HTML, attachments,
 // raw source, the reading flags, and the clearing of the view.
-#include "mailread/AttachmentListEvents.h"
 #include "mailread/FileAssociationDetails.h"
-#include "tests/mailread/MessageViewFixture.h"
+#include "session/AttachmentListEvents.h"
+#include "tests/session/MessageViewFixture.h"
 
 namespace korvessa::test {
 namespace {
@@ -32,7 +32,7 @@ QByteArray attachment(const QByteArray& type, const QByteArray& fileName) {
 using PresentationTest = MessageViewFixture;
 
 TEST_F(PresentationTest, JapaneseMultipartMailWithAttachment) {
-    presenter.ReadEmlFile(rubyMailSample("multi_charset/japanese_attachment.eml"));
+    ASSERT_TRUE(shown.show(MessageSource::DiskFile, rubyMailSample("multi_charset/japanese_attachment.eml")));
 
     EXPECT_EQ(view.record.Message_ID, QStringLiteral("<57a815bf0910160539m64240421gb35ea52e101aedbc@mail.gmail.com>"));
     EXPECT_EQ(view.record.Message_Subject, QStringLiteral("testing"));
@@ -144,7 +144,6 @@ TEST_F(PresentationTest, TnefFlagFollowsTheLastAttachment) {
     // A failed extraction ends the read where it stands.
     commands.setHandler(Command::DecryptTnefA1, [&] { view.readAborted = true; });
     dialogs.statusTexts.clear();
-    commands.setEnabled(Command::DBUpdate, false);
     presenter.ReadEmlFile(writeMail(QStringLiteral("t3.eml"), multipartMail({kPlain, tnef, pdf})));
     EXPECT_EQ(view.firstList.items.size(), 1);
     EXPECT_FALSE(commands.isEnabled(Command::DBUpdate));
@@ -168,9 +167,24 @@ TEST_F(PresentationTest, ZoomFromSettingsAndCommands) {
 }
 
 TEST_F(PresentationTest, StoredMessageDoesNotOfferRegistration) {
-    views.mode().set(MainWindowMode::ArchiveMessageShown);
-    presenter.ReadEmlFile(writeMail(QStringLiteral("p.eml"), multipartMail({kPlain})));
+    const QString opened = writeMail(QStringLiteral("d.eml"), multipartMail({kPlain}));
+    ASSERT_TRUE(shown.show(MessageSource::DiskFile, opened));
+    EXPECT_TRUE(commands.isEnabled(Command::DBUpdate));
+    EXPECT_EQ(shown.file(), opened);
+
+    const QString fetched = writeMail(QStringLiteral("p.eml"), multipartMail({kHtml}));
+    const ArchiveKey key{QStringLiteral("<parts@example.jp>"), QDateTime(QDate(2024, 5, 1), QTime(0, 5, 33))};
+    ASSERT_TRUE(shown.show(MessageSource::Archive, fetched, key));
     EXPECT_FALSE(commands.isEnabled(Command::DBUpdate));
+    EXPECT_FALSE(commands.execute(Command::DBUpdate));
+    EXPECT_EQ(shown.file(), fetched);
+    EXPECT_EQ(shown.archiveKey()->Message_ID, key.Message_ID);
+
+    // A file the program does not read leaves nothing on screen to register.
+    EXPECT_FALSE(shown.show(MessageSource::DiskFile, writeMail(QStringLiteral("n.txt"), "text")));
+    EXPECT_EQ(dialogs.messages, QStringList{kNotMailFile});
+    EXPECT_EQ(shown.source(), MessageSource::None);
+    EXPECT_TRUE(shown.file().isEmpty());
 }
 
 TEST(FileAssociationDetails, OneIconPerExtensionInOrder) {

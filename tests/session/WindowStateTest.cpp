@@ -1,11 +1,12 @@
 // The main window's commands, mode bits and view switches, driven without a
 // window.
-#include "app/ArchiveListPort.h"
-#include "app/Commands.h"
-#include "app/MainWindowViews.h"
 #include "app/SideFiles.h"
 #include "app/Themes.h"
 #include "app/WindowSizing.h"
+#include "archive/ArchiveListPort.h"
+#include "session/Commands.h"
+#include "session/MainWindowViews.h"
+#include "session/ThemeCommands.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QTemporaryDir>
@@ -96,6 +97,20 @@ TEST(Commands, ExecuteRunsOnlyEnabledBoundWork) {
     EXPECT_TRUE(commands.execute(Command::DBUpdate));
     EXPECT_FALSE(commands.execute(Command::DBSelect));  // enabled, nothing bound
     EXPECT_EQ(runs, 1);
+
+    // A derived state follows its rule only; nothing stored overrides it.
+    bool allowed = false;
+    int changes = 0;
+    QObject::connect(&commands, &CommandRegistry::stateChanged, [&](Command c) { changes += c == Command::DBUpdate; });
+    commands.deriveEnabled(Command::DBUpdate, [&] { return allowed; });
+    EXPECT_FALSE(commands.isEnabled(Command::DBUpdate));
+    commands.setEnabled(Command::DBUpdate, true);
+    EXPECT_FALSE(commands.execute(Command::DBUpdate));
+    allowed = true;
+    commands.refresh(Command::DBUpdate);
+    EXPECT_TRUE(commands.execute(Command::DBUpdate));
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(changes, 2);
 }
 
 TEST_F(WindowState, OpeningAnEmptyArchiveListLeavesRowCommandsDisabled) {
@@ -117,16 +132,17 @@ TEST_F(WindowState, ClosingTheArchiveListResetsItsCommands) {
     list.filtered = true;
     views.DBConnectExecute();
     for (Command c : kRowCommands) EXPECT_TRUE(commands.isEnabled(c)) << commandInfo(c).name;
-    commands.setEnabled(Command::DBUpdate, true);
+    int listClosed = 0;
+    QObject::connect(&views, &MainWindowViews::archiveListClosed, [&] { ++listClosed; });
 
     views.DBConnectExecute();
+    EXPECT_EQ(listClosed, 1) << "what is on screen may no longer be registered";
     EXPECT_FALSE(list.opened);
     EXPECT_FALSE(list.filtered);
     EXPECT_EQ(clears, 1);
     EXPECT_FALSE(commands.isChecked(Command::DBConnect));
     EXPECT_EQ(commands.imageIndex(Command::DBConnect), 6);
-    for (Command c : {Command::DispMsgDat, Command::DelMsgDat, Command::ExprtMsgFile, Command::SetListFontSize,
-                      Command::DBUpdate})
+    for (Command c : {Command::DispMsgDat, Command::DelMsgDat, Command::ExprtMsgFile, Command::SetListFontSize})
         EXPECT_FALSE(commands.isEnabled(c)) << commandInfo(c).name;
     EXPECT_TRUE(commands.isEnabled(Command::DBSelect));  // only opening an empty list disables it
     EXPECT_EQ(views.mode().pmode(), 0);
@@ -239,7 +255,7 @@ TEST_F(WindowState, DatabaseSettingsCloseTheListAndRecordTheTitle) {
     QTemporaryDir folder;
     views.DBConnectExecute();
     bool shown = false;
-    views.DBFileSetExecute([&] { shown = list.opened; }, folder.path() + u'/', QStringLiteral("Korvessa管理"));
+    views.DBFileSetExecute([&] { shown = list.opened; }, folder.path() + u'/', [] { return QStringLiteral("Korvessa管理"); });
     EXPECT_FALSE(shown);
     EXPECT_TRUE(views.databaseSettingsShown());
     EXPECT_EQ(readFormTitle(folder.path() + u'/'), QStringLiteral("Korvessa管理"));

@@ -1,15 +1,15 @@
 #pragma once
-// A message view with its presenter over a private home, and an HTML view
-// that records what it was asked to show (the real browser is exercised by
-// the window tests).
+// The window's core without a window, over a private home: the commands, the
+// views, the message view with its presenter, the message on screen and the
+// import loop, wired as the window wires them. The HTML view records what it
+// was asked to show (the real browser is exercised by the window tests); the
+// dialogs answer from a script and note which mail was on screen at each
+// question.
 #include "app/AppFolders.h"
-#include "app/ArchiveListPort.h"
-#include "app/Commands.h"
-#include "app/MainWindowViews.h"
-#include "app/Settings.h"
-#include "mailread/HtmlViewPort.h"
-#include "mailread/MessagePresenter.h"
-#include "mailread/MessageView.h"
+#include "app/AppSession.h"
+#include "archive/ArchiveListPort.h"
+#include "session/HtmlViewPort.h"
+#include "session/WindowSession.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -56,11 +56,22 @@ public:
     void removeFilter() override {}
 };
 
+// Remembers which mail was on screen when each question was asked.
+class WatchingDialogs : public ScriptedDialogs {
+public:
+    const MessageView* view = nullptr;
+    QStringList shownAtQuestion;
+    bool askYesNo(const QString& text, bool defaultYes) override {
+        if (view) shownAtQuestion << view->record.Message_Subject;
+        return ScriptedDialogs::askYesNo(text, defaultYes);
+    }
+};
+
 class MessageViewFixture : public ::testing::Test {
 protected:
     MessageViewFixture() {
+        dialogs.view = &view;
         views.setArchiveList(&list);
-        views.setClearMessageView([this] { presenter.ClearMessageView(); });
         QDir().mkpath(folders.workFolder());
     }
 
@@ -72,15 +83,19 @@ protected:
     }
 
     TemporaryHome home;
-    AppFolders folders = AppFolders::resolve(home.programFolder(), QStringLiteral("korvessa"));
-    CommandRegistry commands;
-    ScriptedDialogs dialogs;
-    MainWindowViews views{commands, dialogs};
-    OpenableList list;
-    Settings settings;
-    MessageView view;
+    AppSession app{AppFolders::resolve(home.programFolder(), QStringLiteral("korvessa"))};
+    const AppFolders& folders = app.folders();
+    Settings& settings = app.settings;
+    WatchingDialogs dialogs;
     RecordingHtmlView html;
-    MessagePresenter presenter{view, views, html, settings.parameters, folders, dialogs, 96};
+    WindowSession session{app, dialogs, html, 96};
+    CommandRegistry& commands = session.commands();
+    MainWindowViews& views = session.views();
+    MessageView& view = session.messageView();
+    MessagePresenter& presenter = session.presenter();
+    MessageOnScreen& shown = session.shown();
+    MailImport& import = session.mailImport();
+    OpenableList list;
 };
 
 }  // namespace korvessa::test

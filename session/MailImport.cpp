@@ -1,31 +1,19 @@
-#include "mailread/MailImport.h"
+#include "session/MailImport.h"
 
 #include "app/Delay.h"
-#include "app/MainWindowViews.h"
 #include "app/Settings.h"
 #include "app/UserDialogs.h"
 #include "mailread/DropCopy.h"
-#include "mailread/MessagePresenter.h"
-#include "mailread/MessageView.h"
 #include "mailread/tnef/SafeFileName.h"
+#include "session/MainWindowViews.h"
+#include "session/MessageOnScreen.h"
+#include "session/MessageView.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace korvessa {
-namespace {
-
-enum class MailKind { Eml, Msg, None };
-
-MailKind kindOf(const QString& fileName) {
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == QStringLiteral("eml")) return MailKind::Eml;
-    if (suffix == QStringLiteral("msg")) return MailKind::Msg;
-    return MailKind::None;
-}
-
-}  // namespace
 
 QStringList messageOpenFilters() {
     return {QStringLiteral("テキストファイル (*.txt)"), QStringLiteral("E-Mailファイル(*.eml)"),
@@ -42,9 +30,9 @@ QString perFileQuestion(int remaining, const QString& fileName) {
            QStringLiteral("\r\nこのメールデータをDB登録しますか?");
 }
 
-MailImport::MailImport(MainWindowViews& window, MessagePresenter& presenter, MessageView& view, Settings& settings,
+MailImport::MailImport(MainWindowViews& window, MessageOnScreen& shown, MessageView& view, Settings& settings,
                        AppFolders folders, UserDialogs& dialogs)
-    : window_(window), presenter_(presenter), view_(view), settings_(settings), folders_(std::move(folders)),
+    : window_(window), shown_(shown), view_(view), settings_(settings), folders_(std::move(folders)),
       dialogs_(dialogs) {}
 
 void MailImport::registerShown() {
@@ -69,7 +57,7 @@ void MailImport::confirmRegistration(Batch& batch, const QString& path) {
 void MailImport::prepareForOpen() {
     if (window_.fileProcessingOn()) window_.leaveFileProcessingView();
     window_.clearStatusPanels();
-    presenter_.ClearMessageView();
+    shown_.ClearMessageView();
     window_.CloseArchiveView();
 }
 
@@ -96,74 +84,53 @@ void MailImport::openFiles(const QStringList& files) {
     importFiles(files);
 }
 
-bool MailImport::readMsg(const QString& path) {
-    if (!readMsgFile_) {
-        dialogs_.showMessage(kMsgNotReadable);
-        return false;
-    }
-    readMsgFile_(path);
-    return true;
+QString MailImport::workCopyPath(const QString& fileName) const {
+    QDir().mkpath(folders_.workFolder());
+    return folders_.workFolder() + safeFileName(QFileInfo(fileName).fileName());
 }
 
 bool MailImport::readChosenFile(const QString& file) {
-    switch (kindOf(file)) {
-        case MailKind::Eml:
-            awk_MessageFile_.clear();
-            presenter_.ReadEmlFile(MessageFile_);
-            return true;
-        case MailKind::Msg: {
-            awk_MessageFile_ = folders_.workFolder() + safeFileName(QFileInfo(file).fileName());
-            QDir().mkpath(folders_.workFolder());
-            QFile::remove(awk_MessageFile_);
-            QFile::copy(MessageFile_, awk_MessageFile_);
-            Delay(100);
-            return readMsg(awk_MessageFile_);
-        }
-        case MailKind::None:
-            break;
-    }
-    return false;
+    if (mailKindOf(file) != MailKind::Msg) return shown_.show(MessageSource::DiskFile, file);
+    const QString copy = workCopyPath(file);
+    QFile::remove(copy);
+    QFile::copy(file, copy);
+    Delay(100);
+    return shown_.show(MessageSource::DiskFile, copy);
 }
 
 void MailImport::importFiles(const QStringList& files) {
     Batch batch{static_cast<int>(files.size()), static_cast<int>(files.size()), false};
     bool previousRead = false;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        if (i > 0 && previousRead) {
-            confirmRegistration(batch, MessageFile_);
+    QString previous;
+    for (const QString& file : files) {
+        if (previousRead) {
+            confirmRegistration(batch, previous);
             --batch.remaining;
         }
         emptyListsAndBody();
-        MessageFile_ = files[i];
-        const bool mailFile = kindOf(MessageFile_) != MailKind::None;
-        if (!mailFile) dialogs_.showMessage(kNotMailFile);
-        previousRead = mailFile && readChosenFile(MessageFile_);
-        if (previousRead) {
+        previous = file;
+        previousRead = readChosenFile(file);
+        if (previousRead)
             window_.commands().setEnabled(Command::MessageSave, true);
-            window_.commands().setEnabled(Command::DBUpdate, true);
-        } else {
-            window_.commands().setEnabled(Command::DBUpdate, false);
+        else
             --batch.remaining;
-        }
     }
-    if (batch.total >= 2 && previousRead) confirmRegistration(batch, MessageFile_);
+    if (batch.total >= 2 && previousRead) confirmRegistration(batch, previous);
 }
 
 void MailImport::DropEmptyTarget1Drop(const QVector<DroppedItem>& items) {
-    presenter_.ClearMessageView();
+    shown_.ClearMessageView();
     window_.CloseArchiveView();
     dialogs_.setStatusText(QString());
     Batch batch{static_cast<int>(items.size()), static_cast<int>(items.size()), false};
     for (const DroppedItem& item : items) {
         emptyListsAndBody();
-        const MailKind kind = kindOf(item.fileName);
-        if (kind == MailKind::None) {
+        if (mailKindOf(item.fileName) == MailKind::None) {
             dialogs_.showMessage(kNotMailFile);
             break;
         }
-        awk_MessageFile_ = folders_.workFolder() + safeFileName(QFileInfo(item.fileName).fileName());
-        QDir().mkpath(folders_.workFolder());
-        QFile out(awk_MessageFile_);
+        const QString copy = workCopyPath(item.fileName);
+        QFile out(copy);
         if (!item.stream || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             copyInChunks(*item.stream, out, item.announcedSize) < 0) {
             dialogs_.showMessage(kDropUnreadable);
@@ -171,20 +138,14 @@ void MailImport::DropEmptyTarget1Drop(const QVector<DroppedItem>& items) {
             continue;
         }
         out.close();
-        bool read = true;
-        if (kind == MailKind::Eml)
-            presenter_.ReadEmlFile(awk_MessageFile_);
-        else
-            read = readMsg(awk_MessageFile_);
-        if (!read) {
+        if (!shown_.show(MessageSource::Drop, copy)) {
             --batch.remaining;
             continue;
         }
-        window_.commands().setEnabled(Command::DBUpdate, true);
         window_.commands().setEnabled(Command::MessageSave, true);
         if (batch.total > 1) {
             window_.setBodyViewVisible(true);
-            confirmRegistration(batch, awk_MessageFile_);
+            confirmRegistration(batch, copy);
             --batch.remaining;
         }
     }

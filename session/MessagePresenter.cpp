@@ -1,17 +1,18 @@
-#include "mailread/MessagePresenter.h"
+#include "session/MessagePresenter.h"
 
 #include "app/Delay.h"
-#include "app/MainWindowViews.h"
 #include "app/ParameterTable.h"
 #include "app/SideFiles.h"
 #include "app/TextCodec.h"
 #include "app/UserDialogs.h"
 #include "mailread/FileAssociationDetails.h"
-#include "mailread/HtmlViewPort.h"
 #include "mailread/MessageParts.h"
-#include "mailread/MessageView.h"
+#include "mailread/PgpArmour.h"
 #include "mailread/RecordReader.h"
 #include "mailread/TnefExtraction.h"
+#include "session/HtmlViewPort.h"
+#include "session/MainWindowViews.h"
+#include "session/MessageView.h"
 
 #include <QFileInfo>
 
@@ -22,10 +23,6 @@ const QString kZoomKey = QStringLiteral("ZOOM");
 const QString kDefaultZoom = QStringLiteral("70");
 
 }  // namespace
-
-bool containsPgpBlock(const QString& text) {
-    return text.contains(QStringLiteral("-----BEGIN PGP MESSAGE-----"));
-}
 
 MessagePresenter::MessagePresenter(MessageView& view, MainWindowViews& window, HtmlViewPort& html,
                                    ParameterTable& parameters, AppFolders folders, UserDialogs& dialogs, int dpi)
@@ -215,8 +212,6 @@ void MessagePresenter::ensureHtmlViewCreated() {
 
 void MessagePresenter::finishRead() {
     if (pgpFound_) view_.record.mDatType = MDatType::Pgp;
-    if (!window_.mode().test(MainWindowMode::ArchiveMessageShown))
-        window_.commands().setEnabled(Command::DBUpdate, true);
     view_.notifyChanged();
     dialogs_.setStatusText(QStringLiteral("メッセージを表示しました"));
 }

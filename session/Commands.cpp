@@ -1,4 +1,4 @@
-#include "app/Commands.h"
+#include "session/Commands.h"
 
 namespace korvessa {
 namespace {
@@ -156,9 +156,14 @@ CommandRegistry::CommandRegistry() {
     state(C::DBConnect).image = 6;
 }
 
+bool CommandRegistry::isEnabled(Command command) const {
+    const State& st = state(command);
+    return st.enabledRule ? st.enabledRule() : st.enabled;
+}
+
 void CommandRegistry::setEnabled(Command command, bool enabled) {
     State& st = state(command);
-    if (st.enabled == enabled) return;
+    if (st.enabledRule || st.enabled == enabled) return;
     st.enabled = enabled;
     Q_EMIT stateChanged(command);
 }
@@ -177,15 +182,19 @@ void CommandRegistry::setImageIndex(Command command, int image) {
     Q_EMIT stateChanged(command);
 }
 
+void CommandRegistry::deriveEnabled(Command command, std::function<bool()> rule) {
+    state(command).enabledRule = std::move(rule);
+    Q_EMIT stateChanged(command);
+}
+
 void CommandRegistry::setHandler(Command command, std::function<void()> handler) {
     state(command).handler = std::move(handler);
 }
 
 bool CommandRegistry::execute(Command command) {
-    const State& st = state(command);
-    if (!st.enabled || !st.handler) return false;
+    if (!isEnabled(command) || !state(command).handler) return false;
     // A copy: the work may rebind its own command.
-    const std::function<void()> handler = st.handler;
+    const std::function<void()> handler = state(command).handler;
     handler();
     return true;
 }

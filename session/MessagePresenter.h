@@ -73,7 +73,4 @@ private:
     bool pgpFound_ = false;
 };
 
-// True when `text` holds an armoured PGP message.
-bool containsPgpBlock(const QString& text);
-
 }  // namespace korvessa

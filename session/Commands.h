@@ -73,12 +73,18 @@ public:
     // "書誌情報TAB" starts checked.
     CommandRegistry();
 
-    bool isEnabled(Command command) const { return state(command).enabled; }
+    bool isEnabled(Command command) const;
     bool isChecked(Command command) const { return state(command).checked; }
     // The button image of a command whose image follows its state.
     int imageIndex(Command command) const { return state(command).image; }
 
+    // Has no effect on a command whose state is derived.
     void setEnabled(Command command, bool enabled);
+    // Ties `command`'s enabled state to `rule`: it is asked for, never
+    // stored. The owner of what the rule reads calls `refresh` when it
+    // changed.
+    void deriveEnabled(Command command, std::function<bool()> rule);
+    void refresh(Command command) { Q_EMIT stateChanged(command); }
     void setChecked(Command command, bool checked);
     void setImageIndex(Command command, int image);
 
@@ -99,6 +105,7 @@ private:
         bool checked = false;
         int image = -1;
         std::function<void()> handler;
+        std::function<bool()> enabledRule;
     };
     State& state(Command command) { return states_[static_cast<size_t>(command)]; }
     const State& state(Command command) const { return states_[static_cast<size_t>(command)]; }

@@ -1,7 +1,7 @@
-#include "mailread/AttachmentListEvents.h"
+#include "session/AttachmentListEvents.h"
 
-#include "app/Commands.h"
 #include "app/UserDialogs.h"
+#include "session/Commands.h"
 
 #include <QFileInfo>
 

@@ -3,8 +3,8 @@
 // processing, sender), which pages of the page area show their tabs, whether
 // the archive list is open, and the commands that switch between them. The
 // window only draws this state.
-#include "app/Commands.h"
-#include "app/MainWindowMode.h"
+#include "session/Commands.h"
+#include "session/MainWindowMode.h"
 
 #include <QObject>
 #include <QString>
@@ -68,10 +68,11 @@ public:
     void DispTAB1Execute();
     void DispTAB3Execute();
     // Closes the archive list and takes the window off the top level, shows
-    // the database settings with `showSettings`, then records `title` in the
-    // per-user "$FormTitle.txt" of `dataFolder`.
+    // the database settings with `showSettings`, then records the window
+    // title as the settings left it (`title`) in "$FormTitle.txt" of
+    // `dataFolder`.
     void DBFileSetExecute(const std::function<void()>& showSettings, const QString& dataFolder,
-                          const QString& title);
+                          const std::function<QString()>& title);
     bool databaseSettingsShown() const { return databaseSettingsShown_; }
 
     // The pointer entered the text body view (or the sender's editor).
@@ -90,6 +91,8 @@ Q_SIGNALS:
     void changed();
     // Status panel 0 (the caret position) is to be emptied.
     void caretPanelCleared();
+    // The archive list closed: what is on screen may no longer be registered.
+    void archiveListClosed();
 
 private:
     // The file-processing and sender views: turn `self` on with `enter` or

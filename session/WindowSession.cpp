@@ -1,0 +1,41 @@
+#include "session/WindowSession.h"
+
+#include "archive/TDm_Ldb.h"
+
+namespace korvessa {
+
+WindowSession::WindowSession(AppSession& app, UserDialogs& dialogs, HtmlViewPort& html, int dpi)
+    : views_(commands_, dialogs),
+      presenter_(view_, views_, html, app.settings.parameters, app.folders(), dialogs, dpi),
+      shown_(presenter_, dialogs),
+      import_(views_, shown_, view_, app.settings, app.folders(), dialogs),
+      listEvents_(commands_, dialogs),
+      messageCommands_(views_, shown_, view_, app.settings, app.folders(), dialogs) {
+    // "DB更新" is on exactly while the message on screen may be registered.
+    commands_.deriveEnabled(Command::DBUpdate, [this] { return shown_.mayRegister(); });
+    QObject::connect(&shown_, &MessageOnScreen::changed, &commands_, [this] { commands_.refresh(Command::DBUpdate); });
+    QObject::connect(&views_, &MainWindowViews::archiveListClosed, &shown_, &MessageOnScreen::withdrawRegistration);
+    views_.setClearMessageView([this] { shown_.ClearMessageView(); });
+    bindCommands();
+}
+
+void WindowSession::bindCommands() {
+    using C = Command;
+    commands_.setHandler(C::MessageOpen, [this] { import_.MessageOpenExecute(); });
+    commands_.setHandler(C::DBConnect, [this] { views_.DBConnectExecute(); });
+    commands_.setHandler(C::DecryptTnefA1, [this] { presenter_.DecryptTnefA1Execute(); });
+    commands_.setHandler(C::DBBackup, [this] { views_.DBBackupExecute(); });
+    commands_.setHandler(C::MLSender, [this] { views_.MLSenderExecute(); });
+    commands_.setHandler(C::DispTAB1, [this] { views_.DispTAB1Execute(); });
+    commands_.setHandler(C::DispTAB3, [this] { views_.DispTAB3Execute(); });
+    commands_.setHandler(C::Zoom_IncMgn, [this] { presenter_.Zoom_IncMgnExecute(); });
+    commands_.setHandler(C::Zoom_DecMgn, [this] { presenter_.Zoom_DecMgnExecute(); });
+    messageCommands_.bind();
+}
+
+void WindowSession::attachArchive(TDm_Ldb& dataModule, std::function<int()> currentRow) {
+    views_.setArchiveList(&dataModule.FDTbl1());
+    messageCommands_.attachArchive(dataModule, std::move(currentRow));
+}
+
+}  // namespace korvessa
