@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace korvessa {
@@ -56,6 +57,24 @@ AppFolders AppFolders::resolve(const QString& programFolder, const QString& exec
         f.MyAppDataPath = f.ProgramFolder + QStringLiteral("config/");
     f.IniFilePath = f.MyAppDataPath + QFileInfo(executableName).completeBaseName() + QStringLiteral(".ini");
     return f;
+}
+
+std::optional<QString> AppFolders::preparePerUserFolder(const QString& programFolder, const QString& executableName) {
+    const QString perUser = perUserFolder();
+    if (QFileInfo(perUser).isDir() || QFileInfo(allUsersFolder()).isDir()) return std::nullopt;
+    if (!QDir().mkpath(perUser)) return perUser;
+    const QString settingsName = QFileInfo(executableName).completeBaseName() + QStringLiteral(".ini");
+    const QString shipped = withSeparator(programFolder) + QStringLiteral("config/") + settingsName;
+    // Without shipped settings the program starts from its defaults.
+    if (QFileInfo::exists(shipped) && !QFile::copy(shipped, perUser + settingsName)) {
+        QDir(perUser).removeRecursively();
+        return perUser;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> AppFolders::prepareForRunningProgram() {
+    return preparePerUserFolder(QCoreApplication::applicationDirPath(), QString::fromLatin1(kExecutableName));
 }
 
 AppFolders AppFolders::forRunningProgram() {

@@ -1,7 +1,9 @@
 #pragma once
 // Where the program keeps its files. The data folder is the first existing of
-// the per-user folder, the all-users folder and the program's own "config".
+// the per-user folder, the all-users folder and the program's own "config";
+// the first start creates the per-user folder.
 #include <QString>
+#include <optional>
 
 namespace korvessa {
 
@@ -27,6 +29,16 @@ struct AppFolders {
     static AppFolders resolve(const QString& programFolder, const QString& executableName);
     // The same for the installed program beside the running binary.
     static AppFolders forRunningProgram();
+
+    // The first start's set-up: when neither the per-user nor the shared
+    // folder exists, creates the per-user folder and copies the settings
+    // shipped in `programFolder` + "config" into it, so that the user's
+    // settings, password and archive never live in the program's folder
+    // (which a rebuild replaces and every user of the machine shares).
+    // Returns the per-user folder when it cannot be made (or filled); the
+    // program then runs on its own folder and says so.
+    static std::optional<QString> preparePerUserFolder(const QString& programFolder, const QString& executableName);
+    static std::optional<QString> prepareForRunningProgram();
 
     // Candidate 1 and 2 of the data folder rule, whether or not they exist.
     static QString perUserFolder();

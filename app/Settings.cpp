@@ -110,6 +110,7 @@ void Settings::load(const IniFile& ini) {
     SMTP_HostStr = ini.readString(kConnection, QStringLiteral("SMTP_Host"), QStringLiteral("localhost"));
     SMTP_PortStr = ini.readString(kConnection, QStringLiteral("SMTP_Port"), QStringLiteral("25"));
     SMTP_UserStr = ini.readString(kConnection, QStringLiteral("SMTP_User"), QString());
+    SMTP_CAFileStr = ini.readString(kConnection, QStringLiteral("SMTP_CAFile"), QString());
     Mail_Encode = ini.readInteger(kConnection, QStringLiteral("Mail_Encode"), 0);
     My_MailSubjectStr = ini.readString(kConnection, QStringLiteral("MyMailSubject"), QString());
 }
@@ -163,6 +164,7 @@ void Settings::save(IniFile& ini, const QVector<bool>& addressChecks) {
     ini.writeString(kConnection, QStringLiteral("SMTP_Host"), SMTP_HostStr);
     ini.writeString(kConnection, QStringLiteral("SMTP_Port"), SMTP_PortStr);
     ini.writeString(kConnection, QStringLiteral("SMTP_User"), SMTP_UserStr);
+    ini.writeString(kConnection, QStringLiteral("SMTP_CAFile"), SMTP_CAFileStr);
     ini.writeInteger(kConnection, QStringLiteral("Mail_Encode"), Mail_Encode);
     ini.writeString(kConnection, QStringLiteral("ExchangerAccount"), ExchangerAccountStr);
     ini.writeString(kConnection, QStringLiteral("MyMailAddress"), My_MailAddressStr);

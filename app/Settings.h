@@ -66,6 +66,9 @@ struct Settings {
     QString SMTP_HostStr = QStringLiteral("localhost");
     QString SMTP_PortStr = QStringLiteral("25");
     QString SMTP_UserStr;
+    // A company's own CA for its mail server, trusted besides the system's
+    // store; empty for none. Set in the settings file only.
+    QString SMTP_CAFileStr;
     int Mail_Encode = 0;
     QString My_MailSubjectStr;
 

@@ -173,6 +173,28 @@ QString decodeDetected(const QByteArray& bytes) {
     return decodeCp932(bytes);
 }
 
+QString decodeInCharset(const QByteArray& bytes, QByteArray charset) {
+    charset = charset.trimmed().toLower();
+    // Labels mail carries that iconv knows under another name: the visual
+    // and explicit Hebrew and Arabic forms (RFC 1556) and Korean Windows.
+    static const std::pair<const char*, const char*> aliases[] = {
+        {"iso-8859-8-i", "iso-8859-8"}, {"iso-8859-8-e", "iso-8859-8"}, {"iso-8859-6-i", "iso-8859-6"},
+        {"iso-8859-6-e", "iso-8859-6"}, {"ks_c_5601-1987", "cp949"}};
+    for (const auto& [label, name] : aliases)
+        if (charset == label) charset = name;
+    if (charset.startsWith("iso-2022-jp")) return decodeIso2022Jp(bytes);
+    if (charset == "shift_jis" || charset == "shift-jis" || charset == "sjis" || charset == "x-sjis" ||
+        charset == "windows-31j" || charset == "cp932" || charset == "ms932" || charset == "ms_kanji" ||
+        charset == "csshiftjis")
+        return decodeCp932(bytes);
+    if (charset == "utf-8" || charset == "utf8") {
+        if (isValidUtf8(bytes)) return decodeUtf8(bytes);
+    } else if (!charset.isEmpty() && charset != "us-ascii") {
+        if (const auto utf8 = convertCharset(bytes, charset.constData(), "UTF-8")) return QString::fromUtf8(*utf8);
+    }
+    return decodeDetected(bytes);
+}
+
 QByteArray utf8WithBom(const QString& text) {
     return kUtf8Bom + text.toUtf8();
 }

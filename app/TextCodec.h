@@ -28,6 +28,13 @@ QString decodeIso2022Jp(const QByteArray& jis);
 // True when the bytes contain an ISO-2022-JP escape into a double-byte set.
 bool looksLikeIso2022Jp(const QByteArray& bytes);
 
+// Bytes in the charset a mail declares for them, whatever the letter case of
+// the label. Japanese mail's Shift_JIS names are read as CP932 and
+// ISO-2022-JP through the Shift-JIS mapping, so Windows' extensions (①, ㈱, 髙,
+// ～) survive; an empty, unknown or lying label falls back to detection.
+// Headers, parameter values and bodies all decode through this one function.
+QString decodeInCharset(const QByteArray& bytes, QByteArray charset);
+
 // Text of unknown encoding: a byte-order mark (UTF-8, UTF-16) wins, then
 // ISO-2022-JP escapes, then valid UTF-8; anything else is read as CP932.
 QString decodeDetected(const QByteArray& bytes);

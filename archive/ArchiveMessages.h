@@ -12,7 +12,11 @@ inline const QString SetDatabaseFile = QStringLiteral("データベースファ�
 inline const QString Loading = QStringLiteral("メッセージを読込中です -- お待ちください");
 inline const QString ShowRowUnreadable = QStringLiteral("データベースデータError");
 inline const QString ExportRowUnreadable = QStringLiteral("データベースデータerror");
-inline const QString NotAMailFile = QStringLiteral("メールファイルではありません");
+// Our own words around what the system reports (%2).
+inline const QString DateUnreadable = QStringLiteral("'%1' は日付と時刻として読めません");
+inline const QString RawFileUnopenable = QStringLiteral("ファイルを開けません: \"%1\" %2");
+inline const QString RawFileUnreadable = QStringLiteral("ファイルを読めません: \"%1\" %2");
+inline const QString WorkCopyUnwritable = QStringLiteral("ファイルを作成できません: \"%1\" %2");
 inline const QString Saved = QStringLiteral("保存完了");
 inline const QString CopyFailed = QStringLiteral("Error executing copyFile %1");
 inline const QString DeleteCancelled = QStringLiteral("削除処理をキャンセルしました");

@@ -5,7 +5,6 @@
 namespace korvessa {
 namespace {
 
-const QString kDateFormat = QStringLiteral("yyyy/MM/dd");
 constexpr QChar kEscape = u'\\';
 
 bool isBlank(QChar c) {
@@ -47,7 +46,8 @@ QString caseFreeLike(const QString& column) {
 
 // The signature bytes a body needs for every word of a keyword line; a body
 // stored without a signature is never ruled out. Empty when the line needs
-// none.
+// none. The signature is read from the index row of the list row's key, so
+// that MAIL_VIEW keeps its plain definition.
 QString signatureCheck(const QString& line) {
     std::map<int, unsigned> bits;
     QString word;
@@ -63,8 +63,12 @@ QString signatureCheck(const QString& line) {
     if (bits.empty()) return {};
     QStringList checks;
     for (const auto& [byte, mask] : bits)
-        checks << QStringLiteral("BIN_AND(ASCII_VAL(SUBSTRING(BODY_SIG FROM %1 FOR 1)), %2) = %2").arg(byte + 1).arg(mask);
-    return QStringLiteral("BODY_SIG IS NULL OR (%1)").arg(checks.join(QStringLiteral(" AND ")));
+        checks << QStringLiteral("BIN_AND(ASCII_VAL(SUBSTRING(SIG.BODY_SIG FROM %1 FOR 1)), %2) = %2")
+                      .arg(byte + 1)
+                      .arg(mask);
+    return QStringLiteral("EXISTS(SELECT 1 FROM MESSAGE_IDXTBL SIG WHERE SIG.MESSAGE_ID = MAIL_VIEW.MESSAGE_ID AND "
+                          "SIG.MESSAGE_DATE = MAIL_VIEW.MESSAGE_DATE AND (SIG.BODY_SIG IS NULL OR (%1)))")
+        .arg(checks.join(QStringLiteral(" AND ")));
 }
 
 // The keyword's match, read only when the signature allows it. IIF fixes the
@@ -85,42 +89,13 @@ bool SearchConditions::hasBodyKeywords() const {
     return false;
 }
 
-QString subjectPattern(const QString& boxText) {
-    QString pattern = boxText;
-    pattern.replace(u'*', u'%');
-    pattern.replace(u'?', u'_');
-    return pattern;
-}
-
-QString bodyTerm(const QString& line) {
-    QString term = line;
-    for (QChar& c : term)
-        if (isBlank(c)) c = u'%';
-    return u'%' + term + u'%';
-}
-
-QString filterText(const SearchConditions& c) {
-    QString text = QStringLiteral("MESSAGE_DATE >= '%1' AND MESSAGE_DATE <= '%2'")
-                       .arg(c.fromDate.toString(kDateFormat), c.toDate.toString(kDateFormat));
-    if (!c.subject.isEmpty()) text += QStringLiteral(" AND MESSAGE_SUBJECT LIKE '%1'").arg(subjectPattern(c.subject));
-    if (!c.senderName.isEmpty()) text += QStringLiteral(" AND SENDER_NAME LIKE '%1'").arg(subjectPattern(c.senderName));
-    if (c.hasBodyKeywords()) {
-        QString body;
-        for (int k = 0; k < c.bodyLines.size(); ++k) {
-            const QString term = QStringLiteral("(MAILBODY LIKE '%1')").arg(bodyTerm(c.bodyLines[k]));
-            if (k == 0) body = u'(' + term;
-            else body += (c.join == KeywordJoin::And ? QStringLiteral(" and ") : QStringLiteral(" or ")) + term;
-        }
-        text += QStringLiteral(" AND ") + body + u')';
-    }
-    return text;
-}
-
 SqlCondition sqlCondition(const SearchConditions& c, bool bodySignatures) {
     SqlCondition sql;
     // The To day counts whole: the bound is the start of the day after it.
+    // A day starts at its first moment that exists: where summer time begins
+    // at midnight, 00:00 is skipped and would make no bound at all.
     sql.where = QStringLiteral("MESSAGE_DATE >= ? AND MESSAGE_DATE < ?");
-    sql.values << QDateTime(c.fromDate, QTime(0, 0)) << QDateTime(c.toDate.addDays(1), QTime(0, 0));
+    sql.values << c.fromDate.startOfDay() << c.toDate.addDays(1).startOfDay();
     if (!c.subject.isEmpty()) {
         sql.where += QStringLiteral(" AND ") + caseFreeLike(QStringLiteral("MESSAGE_SUBJECT"));
         sql.values << likePattern(c.subject);

@@ -1,7 +1,6 @@
 #pragma once
-// The archive search: the conditions of the search dialog, the filter text
-// they have always been shown as, and the parameterised condition that is
-// actually applied to the list.
+// The archive search: the conditions of the search dialog and the
+// parameterised condition that is applied to the list.
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -22,13 +21,6 @@ struct SearchConditions {
 
     bool hasBodyKeywords() const;
 };
-
-// "*" → "%", then "?" → "_".
-QString subjectPattern(const QString& boxText);
-// Blanks (half- and full-width) → "%", with "%" in front and behind.
-QString bodyTerm(const QString& line);
-// The filter as text, e.g. "MESSAGE_DATE >= '2024/05/01' AND ...".
-QString filterText(const SearchConditions& conditions);
 
 // The condition over MAIL_VIEW's columns with one "?" per bound value. The
 // To day is included whole; every character the user typed is matched as

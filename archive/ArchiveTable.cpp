@@ -115,6 +115,14 @@ bool ArchiveTable::tryOpen() {
     std::optional<QSqlQuery> query = selectRows(false, &lastError_);
     if (!query) return false;
     model_.setQuery(std::move(*query));
+    // The first rows are fetched now; a condition the engine cannot evaluate
+    // fails here, and an empty list would pass that off as "nothing found".
+    // The model keeps no error of its own fetches; its query does.
+    if (const QSqlError fetchError = model_.query().lastError(); fetchError.isValid()) {
+        lastError_ = fetchError.text();
+        model_.clear();
+        return false;
+    }
     active_ = true;
     return true;
 }

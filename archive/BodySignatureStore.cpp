@@ -1,6 +1,5 @@
 #include "archive/BodySignatureStore.h"
 
-#include "archive/ArchiveCreation.h"
 #include "archive/BodySignature.h"
 
 #include <QSqlError>
@@ -15,20 +14,12 @@ bool run(QSqlQuery& query, QString* error) {
     return false;
 }
 
-// The view's definition as new archives get it, run as CREATE OR ALTER.
-QString viewDefinition() {
-    for (const QString& statement : archiveSchemaStatements())
-        if (statement.startsWith(QStringLiteral("CREATE VIEW MAIL_VIEW"), Qt::CaseInsensitive))
-            return QStringLiteral("CREATE OR ALTER VIEW") + statement.mid(int(sizeof("CREATE VIEW")) - 1);
-    return {};
-}
-
 }  // namespace
 
 bool hasBodySignatures(const QSqlDatabase& db) {
     QSqlQuery query(db);
     query.prepare(QStringLiteral(
-        "select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'MAIL_VIEW' and "
+        "select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'MESSAGE_IDXTBL' and "
         "RDB$FIELD_NAME = 'BODY_SIG'"));
     return query.exec() && query.next() && query.value(0).toInt() == 1;
 }
@@ -40,23 +31,9 @@ bool addBodySignatureColumn(const QSqlDatabase& db, QString* error) {
         return false;
     }
     QSqlQuery query(db);
-    const bool columnExists = [&] {
-        QSqlQuery probe(db);
-        probe.prepare(QStringLiteral(
-            "select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'MESSAGE_IDXTBL' and "
-            "RDB$FIELD_NAME = 'BODY_SIG'"));
-        return probe.exec() && probe.next() && probe.value(0).toInt() == 1;
-    }();
-    bool ok = true;
-    if (!columnExists) {
-        query.prepare(QStringLiteral("ALTER TABLE Message_IdxTbl ADD Body_Sig VARCHAR(%1) CHARACTER SET OCTETS")
-                          .arg(kBodySignatureBytes));
-        ok = run(query, error);
-    }
-    if (ok) {
-        query.prepare(viewDefinition());
-        ok = run(query, error);
-    }
+    query.prepare(QStringLiteral("ALTER TABLE Message_IdxTbl ADD Body_Sig VARCHAR(%1) CHARACTER SET OCTETS")
+                      .arg(kBodySignatureBytes));
+    const bool ok = run(query, error);
     if (ok && connection.commit()) return true;
     if (ok && error) *error = connection.lastError().text();
     connection.rollback();

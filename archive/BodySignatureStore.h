@@ -1,8 +1,9 @@
 #pragma once
-// Where body signatures live: a column of the index table, shown through
-// MAIL_VIEW so that the list's search can use it. Archives made before it
-// existed get the column when they are opened; their rows have none until
-// `fillMissingBodySignatures` runs, and a row without one is simply read.
+// Where body signatures live: a column of the index table that archives this
+// program creates have, read by the search straight from the table. An
+// archive made elsewhere is left as found and searched by full scan; the
+// column is added to it only when the user asks (korvessa-cli reindex). A
+// row without a signature is simply read.
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
@@ -10,7 +11,7 @@
 namespace korvessa {
 
 bool hasBodySignatures(const QSqlDatabase& db);
-// Adds the column and shows it in MAIL_VIEW, in a transaction of its own.
+// Adds the column to the index table, in a transaction of its own.
 bool addBodySignatureColumn(const QSqlDatabase& db, QString* error);
 // Stores the signature of `body` on the index row of the key, inside the
 // caller's transaction.

@@ -3,6 +3,7 @@
 #include "app/UserDialogs.h"
 #include "archive/ArchiveMessages.h"
 #include "archive/BodySignatureStore.h"
+#include "archive/ColumnFit.h"
 #include "archive/NamedStatement.h"
 #include "mailread/RecordReader.h"
 
@@ -74,34 +75,38 @@ RegistrationResult MessageRegistrar::registerMessage(const RegistrationInput& in
     const BibliographicRecord& r = input.record;
     const QDateTime date = parseMessageDate(r.Message_Date);
     if (!date.isValid())
-        return {RegistrationOutcome::InputUnreadable, QStringLiteral("'%1' is not a valid date and time").arg(r.Message_Date)};
+        return {RegistrationOutcome::InputUnreadable, archivetext::DateUnreadable.arg(r.Message_Date)};
     // The file is read before anything is written, so that a file that
     // vanished leaves the archive untouched.
     QFile raw(input.rawFile);
     if (!raw.open(QIODevice::ReadOnly))
         return {RegistrationOutcome::InputUnreadable,
-                QStringLiteral("Cannot open file \"%1\". %2").arg(input.rawFile, raw.errorString())};
+                archivetext::RawFileUnopenable.arg(input.rawFile, raw.errorString())};
     const QByteArray bytes = raw.readAll();
     if (raw.error() != QFileDevice::NoError)
         return {RegistrationOutcome::InputUnreadable,
-                QStringLiteral("Cannot read file \"%1\". %2").arg(input.rawFile, raw.errorString())};
+                archivetext::RawFileUnreadable.arg(input.rawFile, raw.errorString())};
 
     const QString fileName = QFileInfo(input.rawFile).fileName().trimmed();
     const QString extension = extensionOf(fileName).trimmed();
+    // A text longer than its column is cut rather than the mail refused;
+    // the key is cut so that it stays unique and the same on every import.
+    namespace len = columnlength;
+    const QString messageId = storedMessageId(r.Message_ID);
     QVariantMap values{
-        {QStringLiteral("Message_ID"), r.Message_ID},
+        {QStringLiteral("Message_ID"), messageId},
         {QStringLiteral("Message_Date"), date},
-        {QStringLiteral("Account_Key"), r.Account_Key},
-        {QStringLiteral("Sender_Name"), r.Sender_Name},
-        {QStringLiteral("Sender_Address"), r.Sender_Address},
-        {QStringLiteral("Recieve_Name"), r.Recieve_Name},
-        {QStringLiteral("Recieve_Address"), r.Recieve_Address},
-        {QStringLiteral("Message_Subject"), r.Message_Subject},
+        {QStringLiteral("Account_Key"), cutToColumn(r.Account_Key, len::AccountKey)},
+        {QStringLiteral("Sender_Name"), cutToColumn(r.Sender_Name, len::Name)},
+        {QStringLiteral("Sender_Address"), cutToColumn(r.Sender_Address, len::Address)},
+        {QStringLiteral("Recieve_Name"), cutToColumn(r.Recieve_Name, len::Name)},
+        {QStringLiteral("Recieve_Address"), cutToColumn(r.Recieve_Address, len::Address)},
+        {QStringLiteral("Message_Subject"), cutToColumn(r.Message_Subject, len::Subject)},
         {QStringLiteral("Message_dtype"), QString::number(static_cast<int>(r.mDatType)).left(1)},
         {QStringLiteral("Message_ftype"), fileTypeOf(extension)},
         {QStringLiteral("MailBody"), r.MailBody},
-        {QStringLiteral("Message_FileName"), fileName},
-        {QStringLiteral("Message_FileExt"), extension},
+        {QStringLiteral("Message_FileName"), cutToColumn(fileName, len::FileName)},
+        {QStringLiteral("Message_FileExt"), cutToColumn(extension, len::FileExt)},
         {QStringLiteral("MailDat"), bytes},
     };
 
@@ -109,7 +114,7 @@ RegistrationResult MessageRegistrar::registerMessage(const RegistrationInput& in
     if (!beginUnit(&error)) return {RegistrationOutcome::DatabaseFailed, archivetext::IndexRowFailed + error};
     const Write index = insertOrUpdate(db_, kIndexInsert, kIndexUpdate, values);
     QString signatureError;
-    if (!index.ok || (bodySignatures_ && !storeBodySignature(db_, r.Message_ID, date, r.MailBody, &signatureError))) {
+    if (!index.ok || (bodySignatures_ && !storeBodySignature(db_, messageId, date, r.MailBody, &signatureError))) {
         abandonUnit();
         return {RegistrationOutcome::DatabaseFailed,
                 archivetext::IndexRowFailed + (index.ok ? signatureError : index.engineText)};

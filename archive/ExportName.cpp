@@ -1,5 +1,7 @@
 #include "archive/ExportName.h"
 
+#include "mailread/tnef/SafeFileName.h"
+
 namespace korvessa {
 
 QString expandExportTemplate(const QString& pattern, const QString& subject, const QDateTime& date) {
@@ -13,7 +15,10 @@ QString expandExportTemplate(const QString& pattern, const QString& subject, con
 QString proposedExportName(const QString& pattern, const QString& subject, const QDateTime& date,
                            const QString& storedFileName) {
     const qsizetype dot = storedFileName.lastIndexOf(u'.');
-    return expandExportTemplate(pattern, subject, date) + (dot < 0 ? QString() : storedFileName.mid(dot));
+    // The subject comes from the mail: made safe as every other name from a
+    // mail is, the file lands in the folder the user chose.
+    return fitToNameLength(
+        safeFileName(expandExportTemplate(pattern, subject, date) + (dot < 0 ? QString() : storedFileName.mid(dot))));
 }
 
 ExportFilter exportFilterFor(const QString& storedExtension) {

@@ -14,7 +14,8 @@ inline const QString kDefaultExportTemplate = QStringLiteral("[Subject]_[DateTim
 QString expandExportTemplate(const QString& pattern, const QString& subject, const QDateTime& date);
 
 // The expanded template followed by the stored name's extension (from its
-// last dot, nothing when it has none).
+// last dot, nothing when it has none), safe as one file name in a folder: no
+// separators, no name of dots, no control characters, at most 255 bytes.
 QString proposedExportName(const QString& pattern, const QString& subject, const QDateTime& date,
                            const QString& storedFileName);
 

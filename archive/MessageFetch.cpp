@@ -52,7 +52,7 @@ std::optional<FetchedFile> FetchMsgDat(const QSqlDatabase& db, const ArchiveKey&
             return fetched;
         failure = copy.errorString();
     }
-    dialogs.showMessage(QStringLiteral("Cannot create file \"%1\". %2").arg(fetched.path, failure));
+    dialogs.showMessage(archivetext::WorkCopyUnwritable.arg(fetched.path, failure));
     return std::nullopt;
 }
 

@@ -1,7 +1,6 @@
 #include "archive/TDm_Ldb.h"
 
 #include "app/SideFiles.h"
-#include "archive/BodySignatureStore.h"
 #include "archive/EmbeddedLock.h"
 #include "archive/ProcessWait.h"
 
@@ -97,15 +96,12 @@ bool TDm_Ldb::connectAndUpgrade() {
         lastError_ = FD_Message().lastError().text();
         return false;
     }
-    if (needsUpgrade(*ods)) {
-        if (confirmUpgrade && !confirmUpgrade(target_.path)) return true;
-        if (!upgrade()) return false;
-        if (confirmUpgrade && upgradeDone) upgradeDone();
-    }
-    // An archive from before body signatures gets their column; one that
-    // cannot (no rights to alter it) is searched without them.
-    QString ignored;
-    if (!hasBodySignatures(FD_Message())) addBodySignatureColumn(FD_Message(), &ignored);
+    // The archive's tables are left as found: other installations may
+    // share it.
+    if (!needsUpgrade(*ods)) return true;
+    if (confirmUpgrade && !confirmUpgrade(target_.path)) return true;
+    if (!upgrade()) return false;
+    if (confirmUpgrade && upgradeDone) upgradeDone();
     return true;
 }
 

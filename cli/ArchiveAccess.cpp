@@ -46,11 +46,18 @@ std::optional<ArchiveKey> keyFromArguments(const ParsedArguments& arguments) {
     return ArchiveKey{arguments.value(kIdOption.name), parsed};
 }
 
-std::optional<QByteArray> storedFileOf(const OpenedArchive& archive, const ArchiveKey& key) {
+int readNamedStoredFile(const ParsedArguments& arguments, OpenedArchive& archive, QByteArray* bytes) {
+    const std::optional<ArchiveKey> key = keyFromArguments(arguments);
+    if (!key) return kUsageError;
+    if (!archive.open(arguments)) return 1;
     QString error;
-    std::optional<QByteArray> bytes = readStoredFile(archive.database(), key, &error);
-    if (!bytes) printErr(QStringLiteral("korvessa-cli: %1\n").arg(error));
-    return bytes;
+    std::optional<QByteArray> stored = readStoredFile(archive.database(), *key, &error);
+    if (!stored) {
+        printErr(QStringLiteral("korvessa-cli: %1\n").arg(error));
+        return 1;
+    }
+    *bytes = std::move(*stored);
+    return 0;
 }
 
 }  // namespace korvessa::cli

@@ -42,8 +42,8 @@ private:
 // does not read.
 std::optional<ArchiveKey> keyFromArguments(const ParsedArguments& arguments);
 
-// The file stored under `key`; nothing, after an error on stderr, when it
-// cannot be read.
-std::optional<QByteArray> storedFileOf(const OpenedArchive& archive, const ArchiveKey& key);
+// Opens `archive` and reads the file stored under --id and --date into
+// `bytes`. 0, or the exit status after an error on stderr.
+int readNamedStoredFile(const ParsedArguments& arguments, OpenedArchive& archive, QByteArray* bytes);
 
 }  // namespace korvessa::cli

@@ -4,6 +4,7 @@
 #include "cli/CliCommand.h"
 #include "mailread/RecordReader.h"
 
+#include <QSqlError>
 #include <QSqlRecord>
 
 namespace korvessa::cli {
@@ -35,6 +36,12 @@ int printListRows(const ArchiveTable& table) {
     while (rows->next()) {
         printOut(formatMessageDate(rows->value(date).toDateTime()) + u'\t' + oneLine(rows->value(id).toString()) + u'\t'
                  + oneLine(rows->value(sender).toString()) + u'\t' + oneLine(rows->value(subject).toString()) + u'\n');
+    }
+    // The engine evaluates the condition while rows are fetched, so a
+    // statement can fail after it started: that is no empty result.
+    if (rows->lastError().isValid()) {
+        printErr(QStringLiteral("korvessa-cli: %1\n").arg(rows->lastError().text()));
+        return 1;
     }
     return 0;
 }

@@ -2,10 +2,9 @@
 // it prints what a delivery path would send that recipient, through the
 // same functions the send runs call.
 #include "cli/CliCommand.h"
-#include "sender/AddressListFile.h"
+#include "cli/SenderInputs.h"
 #include "sender/JisMapping.h"
 #include "sender/MailMerge.h"
-#include "sender/TemplateFile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,17 +45,9 @@ int runMerge(const ParsedArguments& args) {
     const QString encoding = args.has("--encoding") ? args.value("--encoding") : QStringLiteral("iso-2022-jp");
     if (encoding != QStringLiteral("iso-2022-jp") && encoding != QStringLiteral("utf-8"))
         return args.usageError(QStringLiteral("--encoding is iso-2022-jp or utf-8"));
-    const auto entries = readAddressListFile(args.value("--list"));
-    if (!entries) {
-        printErr(QStringLiteral("%1: utf-8文字コードセットで保存してください\n").arg(args.value("--list")));
-        return 1;
-    }
-    const TemplateFileRead read = readTemplateFile(args.value("--template"));
-    if (!read.text) {
-        printErr(read.error + u'\n');
-        return 1;
-    }
-    const QString templateText = read.text->plainText();
+    const auto inputs = readSenderInputs(args);
+    if (!inputs) return 1;
+    const QString& templateText = inputs->templateText;
     if (isTemplateEmpty(templateText)) {
         printErr(kEmptyTemplateMessage + u'\n');
         return 1;
@@ -69,7 +60,7 @@ int runMerge(const ParsedArguments& args) {
     const QString fromName = args.value("--from-name");
     const QString defaultCharset = charsetForChoice(encoding == QStringLiteral("utf-8") ? 1 : 0);
     QList<MergedMessage> messages;
-    for (const QString& entry : *entries)
+    for (const QString& entry : inputs->entries)
         messages << mergeMessage(entry, templateText, fromName, fromAddress, defaultCharset);
     printOut(args.has(kJsonOption.name) ? asJson(messages)
                                         : asText(messages, MapForJis(args.value("--subject")), fromName, fromAddress));

@@ -16,10 +16,16 @@ int runRead(const ParsedArguments& args) {
     Settings settings;
     settings.load(IniFile::load(AppFolders::forRunningProgram().IniFilePath));
 
-    const QString file = args.positional().first();
+    const QString path = args.positional().first();
+    const QFileInfo file(path);
+    if (!file.exists() || file.isDir()) {
+        printErr(QStringLiteral("korvessa-cli: %1 is %2\n")
+                     .arg(path, file.isDir() ? QStringLiteral("a folder") : QStringLiteral("missing")));
+        return 1;
+    }
     MimeMessageReader reader;
-    if (!reader.loadFile(file) && !QFileInfo::exists(file)) {
-        printErr(QStringLiteral("korvessa-cli: cannot read %1\n").arg(file));
+    if (!reader.loadFile(path)) {
+        printErr(QStringLiteral("korvessa-cli: %1 is not a mail file\n").arg(path));
         return 1;
     }
     const BibliographicRecord record = readRecordFields(reader, settings.parameters.mailAccounts());

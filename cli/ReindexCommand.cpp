@@ -1,18 +1,42 @@
-// korvessa-cli reindex [--db PATH] [--host HOST]: gives every stored body
-// that has none its search signature (archives made before signatures, or
-// rows written by other programs), so that body searches can skip it.
+// korvessa-cli reindex [--yes] [--db PATH] [--host HOST]: gives every stored
+// body that has none its search signature, so that body searches can skip
+// it. An archive made elsewhere has no column for them; it gets one only
+// after the user agrees (or --yes), since other installations may share it.
 #include "archive/BodySignatureStore.h"
 #include "cli/ArchiveAccess.h"
 #include "cli/CliCommand.h"
 
+#include <QTextStream>
+#include <cstdio>
+
 namespace korvessa::cli {
 namespace {
+
+bool userAgrees(const QString& question) {
+    printErr(question + QStringLiteral(" [y/N] "));
+    QTextStream in(stdin);
+    const QString answer = in.readLine().trimmed().toLower();
+    return answer == QStringLiteral("y") || answer == QStringLiteral("yes");
+}
 
 int runReindex(const ParsedArguments& args) {
     OpenedArchive archive;
     if (!archive.open(args)) return 1;
+    const QSqlDatabase db = archive.database();
     QString error;
-    const int filled = fillMissingBodySignatures(archive.database(), &error);
+    if (!hasBodySignatures(db)) {
+        if (!args.has("--yes") && !userAgrees(QStringLiteral("This archive has no column for body signatures. Other "
+                                                             "programs may use it too. Add the column to "
+                                                             "Message_IdxTbl?"))) {
+            printOut(QStringLiteral("archive left as it was\n"));
+            return 0;
+        }
+        if (!addBodySignatureColumn(db, &error)) {
+            printErr(QStringLiteral("korvessa-cli: cannot add the column: %1\n").arg(error));
+            return 1;
+        }
+    }
+    const int filled = fillMissingBodySignatures(db, &error);
     if (filled < 0) {
         printErr(QStringLiteral("korvessa-cli: %1\n").arg(error));
         return 1;
@@ -23,9 +47,10 @@ int runReindex(const ParsedArguments& args) {
 
 const CommandRegistration registration(
     {{QStringLiteral("reindex"),
-      QStringLiteral("Gives stored bodies that have none the signature that lets body searches skip them."),
+      QStringLiteral("Gives stored bodies that have none the signature that lets body searches skip them. An "
+                     "archive without the column for them gets it only after a question."),
       {},
-      {kDbOption, kHostOption}},
+      {{.name = "--yes", .help = "add the column without asking"}, kDbOption, kHostOption}},
      runReindex});
 
 }  // namespace

@@ -9,14 +9,11 @@ namespace korvessa::cli {
 namespace {
 
 int runShow(const ParsedArguments& args) {
-    const std::optional<ArchiveKey> key = keyFromArguments(args);
-    if (!key) return kUsageError;
     OpenedArchive archive;
-    if (!archive.open(args)) return 1;
-    const std::optional<QByteArray> bytes = storedFileOf(archive, *key);
-    if (!bytes) return 1;
+    QByteArray bytes;
+    if (const int status = readNamedStoredFile(args, archive, &bytes)) return status;
     MimeMessageReader reader;
-    reader.loadBytes(*bytes);
+    reader.loadBytes(bytes);
     const BibliographicRecord record = readRecordFields(reader, archive.settings().parameters.mailAccounts());
     printOut(recordAs(args.has(kJsonOption.name), record, reader.leafParts()));
     return 0;

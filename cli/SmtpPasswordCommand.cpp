@@ -17,15 +17,12 @@ QString passwordFile() {
 int setPassword() {
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly)) return 1;
-    QString password = QString::fromUtf8(in.readAll());
-    // The line break that ends the typed line is not part of the password.
-    if (password.endsWith(u'\n')) password.chop(1);
-    if (password.endsWith(u'\r')) password.chop(1);
-    if (password.isEmpty()) {
-        printErr(QStringLiteral("korvessa-cli: no password on standard input; the stored one is kept\n"));
+    const QString typed = QString::fromUtf8(in.readAll());
+    if (const QString problem = typedPasswordProblem(typed); !problem.isEmpty()) {
+        printErr(QStringLiteral("korvessa-cli: %1; the stored password is kept\n").arg(problem));
         return 1;
     }
-    const QString error = storeSmtpPassword(passwordFile(), password);
+    const QString error = storeSmtpPassword(passwordFile(), typed);
     if (error.isEmpty()) return 0;
     printErr(error + u'\n');
     return 1;

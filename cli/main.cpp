@@ -1,4 +1,5 @@
 // korvessa-cli: the program's core, scriptable.
+#include "app/AppFolders.h"
 #include "cli/CliCommand.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,10 @@ int main(int argc, char** argv) {
         printVerbs(printOut);
         return 0;
     }
+    if (const auto failure = korvessa::AppFolders::prepareForRunningProgram())
+        printErr(QStringLiteral("korvessa-cli: cannot create the user's folder %1; settings and archive "
+                                "stay in the program's folder %2config\n")
+                     .arg(*failure, korvessa::AppFolders::forRunningProgram().ProgramFolder));
     const QString verb = args.takeFirst();
     for (const CliCommand& c : commandRegistry())
         if (c.table.verb == verb) return runVerb(c, args);

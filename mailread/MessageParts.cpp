@@ -2,6 +2,7 @@
 
 #include "app/SideFiles.h"
 #include "app/TextCodec.h"
+#include "mailread/EncodedWords.h"
 
 namespace korvessa {
 namespace {
@@ -16,20 +17,12 @@ void collectLeafObjects(GMimeObject* object, QVector<GMimeObject*>& leaves) {
     leaves.push_back(object);
 }
 
-QString textInCharset(const QByteArray& bytes, QByteArray charset) {
-    charset = charset.trimmed().toLower();
-    if (charset.startsWith("iso-2022-jp")) return decodeIso2022Jp(bytes);
-    // Japanese mail labels Windows' Shift-JIS with several names; CP932 reads
-    // them all, including the NEC and IBM rows strict Shift_JIS lacks.
-    if (charset == "shift_jis" || charset == "shift-jis" || charset == "sjis" || charset == "x-sjis" ||
-        charset == "windows-31j" || charset == "cp932" || charset == "ms932")
-        return decodeCp932(bytes);
-    if (charset == "utf-8" || charset == "utf8") {
-        if (isValidUtf8(bytes)) return decodeUtf8(bytes);
-    } else if (!charset.isEmpty() && charset != "us-ascii") {
-        if (const auto utf8 = convertCharset(bytes, charset.constData(), "UTF-8")) return QString::fromUtf8(*utf8);
-    }
-    return decodeDetected(bytes);
+// A multipart whose boundary never appears: GMime finds no parts and keeps
+// the whole text as the prologue.
+GMimeMultipart* multipartWithoutParts(GMimeObject* body) {
+    if (!body || !GMIME_IS_MULTIPART(body)) return nullptr;
+    GMimeMultipart* multipart = GMIME_MULTIPART(body);
+    return g_mime_multipart_get_count(multipart) == 0 ? multipart : nullptr;
 }
 
 }  // namespace
@@ -44,10 +37,8 @@ QVector<MessagePart> messageParts(const MimeMessageReader& reader) {
     for (qsizetype i = 0; i < leaves.size() && i < objects.size(); ++i) {
         MessagePart part{leaves[i], {}, objects[i]};
         if (GMIME_IS_PART(objects[i]))
-            if (const char* description = g_mime_part_get_content_description(GMIME_PART(objects[i]))) {
-                GCharPtr decoded(g_mime_utils_header_decode_text(japaneseParserOptions(), description));
-                part.description = QString::fromUtf8(decoded.get());
-            }
+            if (const char* description = g_mime_part_get_content_description(GMIME_PART(objects[i])))
+                part.description = decodeEncodedWords(QByteArray(description), reader.rawText());
         parts.push_back(part);
     }
     return parts;
@@ -56,7 +47,7 @@ QVector<MessagePart> messageParts(const MimeMessageReader& reader) {
 bool hasMimeParts(const MimeMessageReader& reader) {
     if (!reader.message()) return false;
     GMimeObject* body = g_mime_message_get_mime_part(reader.message());
-    if (!body) return false;
+    if (!body || multipartWithoutParts(body)) return false;
     if (GMIME_IS_MULTIPART(body)) return true;
     const QVector<MimeLeafPart> leaves = reader.leafParts();
     return !leaves.isEmpty() && leaves.first().isAttachment;
@@ -71,16 +62,23 @@ QString headerSectionText(const MimeMessageReader& reader) {
 QString singlePartBodyText(const MimeMessageReader& reader) {
     if (!reader.message()) return {};
     GMimeObject* body = g_mime_message_get_mime_part(reader.message());
+    if (GMimeMultipart* unparted = multipartWithoutParts(body))
+        return decodeInCharset(QByteArray(g_mime_multipart_get_prologue(unparted)), {});
     return body ? partText(body) : QString();
 }
 
 QString singlePartContentType(const MimeMessageReader& reader) {
     if (!reader.message()) return {};
     GMimeObject* body = g_mime_message_get_mime_part(reader.message());
-    if (!body) return {};
+    // A body without a Content-Type, with a type without subtype, or a
+    // multipart that never reaches its boundary is plain text.
+    if (!body || multipartWithoutParts(body)) return QStringLiteral("text/plain");
     // GMime keeps the Content-* headers with the part, not with the message.
-    GMimeHeader* header = g_mime_header_list_get_header(g_mime_object_get_header_list(body), "Content-Type");
-    return header ? QString::fromUtf8(g_mime_header_get_raw_value(header)).simplified() : QString();
+    const QByteArray raw = partHeader(body, "Content-Type");
+    if (raw.isEmpty()) return QStringLiteral("text/plain");
+    const QString declared = QString::fromUtf8(raw).simplified();
+    const QString type = effectiveContentType(body);
+    return declared.startsWith(type, Qt::CaseInsensitive) ? declared : type;
 }
 
 QString asBodyLines(const QString& text) {
@@ -102,7 +100,7 @@ QString partText(GMimeObject* part) {
     QByteArray charset;
     if (GMimeContentType* type = g_mime_object_get_content_type(part))
         charset = g_mime_content_type_get_parameter(type, "charset");
-    return textInCharset(decodedContent(part), charset);
+    return decodeInCharset(decodedContent(part), charset);
 }
 
 }  // namespace korvessa

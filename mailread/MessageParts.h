@@ -25,8 +25,9 @@ bool hasMimeParts(const MimeMessageReader& reader);
 QString headerSectionText(const MimeMessageReader& reader);
 // The body of a single-part mail as text.
 QString singlePartBodyText(const MimeMessageReader& reader);
-// The Content-Type header of a single-part mail as it stands; empty when the
-// mail has none (the parser's default type does not count).
+// The Content-Type header of a single-part mail as it stands; "text/plain"
+// when the mail declares none or a type without subtype (the RFC 2045
+// default), and for a multipart whose boundary never appears.
 QString singlePartContentType(const MimeMessageReader& reader);
 
 // The content with its transfer encoding undone.

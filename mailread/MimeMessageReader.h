@@ -2,6 +2,7 @@
 // One loaded mail file and the questions the program asks of it. The reader
 // is emptied before every load, so a file that cannot be read answers with
 // empty values rather than the previous mail's.
+#include "mailread/EncodedWords.h"
 #include "mailread/GMimeHandles.h"
 
 #include <QByteArray>
@@ -22,6 +23,13 @@ struct MimeLeafPart {
     QString fileName;     // decoded; empty when the part names none
     bool isAttachment = false;
 };
+
+// A raw header of one MIME part, folds joined; empty when absent.
+QByteArray partHeader(GMimeObject* object, const char* name);
+// The part's type as the program reads it, "text/plain": a header without a
+// subtype ("text") or without any Content-Type is plain text, as RFC 2045
+// has it.
+QString effectiveContentType(GMimeObject* object);
 
 class MimeMessageReader {
 public:
@@ -56,14 +64,14 @@ public:
     // are read in the charset the mail declares for its text, when that
     // reads them, else as CP932.
     QString decodeHeaderBytes(const QByteArray& raw) const;
+    // decodeHeaderBytes as a function, for the decoders of encoded words.
+    RawHeaderText rawText() const;
 
 private:
     // headerValue as bytes, before any character set is applied.
     QByteArray rawHeaderValue(const char* name) const;
     bool parse(GMimeStream* stream);
     GMimeHeader* header(const char* name) const;
-    QByteArray headerTextForGMime(const char* name) const;
-    QString decodedHeaderText(const char* name) const;
 
     GObjectPtr<GMimeMessage> message_;
     QByteArray textCharset_;  // of the first text part, for raw 8-bit headers

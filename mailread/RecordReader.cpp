@@ -1,6 +1,6 @@
 #include "mailread/RecordReader.h"
 
-#include "app/TextCodec.h"
+#include "mailread/EncodedWords.h"
 #include "mailread/MimeMessageReader.h"
 
 #include <QRegularExpression>
@@ -14,19 +14,6 @@ bool enclosedBy(const QString& s, QChar open, QChar close) {
 
 QString stripEnclosing(const QString& s, QChar open, QChar close) {
     return enclosedBy(s, open, close) ? s.mid(1, s.size() - 2) : s;
-}
-
-// The encoded text of one leading B-encoded word, decoded as Base64 with
-// characters outside the alphabet skipped.
-QByteArray base64OfEncodedWord(const QString& word, qsizetype textStart) {
-    QString encoded = word.mid(textStart);
-    const qsizetype end = encoded.indexOf(QStringLiteral("?="));
-    if (end >= 0) encoded.truncate(end);
-    QByteArray clean;
-    for (QChar c : encoded)
-        if (c.isLetterOrNumber() && c.unicode() < 128) clean.append(static_cast<char>(c.unicode()));
-        else if (c == u'+' || c == u'/') clean.append(static_cast<char>(c.unicode()));
-    return QByteArray::fromBase64(clean);
 }
 
 QString messageDateField(const MimeMessageReader& reader) {
@@ -83,14 +70,9 @@ QString receiveNameFromTo(const QString& to) {
     const qsizetype lt = to.indexOf(u'<');
     if (lt < 0) return {};
     const QString text = to.left(lt).trimmed();
-    QString name;
-    if (text.contains(QStringLiteral("=?UTF-8?"), Qt::CaseInsensitive))
-        name = QString::fromUtf8(base64OfEncodedWord(text, 10));
-    else if (text.contains(QStringLiteral("=?iso-2022-jp?"), Qt::CaseInsensitive))
-        name = decodeCp932(JisToSjis(base64OfEncodedWord(text, 16)));
-    else
-        name = text;
-    name = stripEnclosing(name, u'"', u'"');
+    // Every word of the name, in any charset and either encoding: a name of
+    // two words keeps both.
+    const QString name = stripEnclosing(decodeEncodedWords(text), u'"', u'"');
     return stripEnclosing(name, u'\'', u'\'');
 }
 

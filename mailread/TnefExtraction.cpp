@@ -41,8 +41,8 @@ QString unpack(const MimeMessageReader& mail, const QString& caption, const AppF
 
 }  // namespace
 
-TnefExtraction DecryptTnefA1Execute(const MimeMessageReader& mail, const QStringList& firstListCaptions,
-                                    const AppFolders& folders, UserDialogs& dialogs) {
+TnefExtraction extractTnefAttachments(const MimeMessageReader& mail, const QStringList& firstListCaptions,
+                                      const AppFolders& folders, UserDialogs& dialogs) {
     if (QDir(folders.tnefFolder()).exists()) RemoveFolderTree(folders.tnefFolder(), dialogs);
     TnefExtraction result;
     for (const QString& caption : firstListCaptions) {

@@ -1,7 +1,7 @@
 #pragma once
-// DecryptTnefA1: unpacks the TNEF attachments (winmail.dat) of the mail read
-// last into the folder "2nd" of the WorkFolder, for the second attachment
-// list ("添付ファイルⅡ").
+// The work of the command DecryptTnefA1: unpacks the TNEF attachments
+// (winmail.dat) of the mail read last into the folder "2nd" of the
+// WorkFolder, for the second attachment list ("添付ファイルⅡ").
 #include "app/AppFolders.h"
 #include "mailread/MimeMessageReader.h"
 
@@ -24,7 +24,7 @@ struct TnefExtraction {
 // Empties "2nd", then unpacks every item of `firstListCaptions` that is a TNEF
 // stream (type application/ms-tnef, or named winmail.dat); other items are
 // passed over. Each TNEF item is first saved as WorkFolder + its caption.
-TnefExtraction DecryptTnefA1Execute(const MimeMessageReader& mail, const QStringList& firstListCaptions,
-                                    const AppFolders& folders, UserDialogs& dialogs);
+TnefExtraction extractTnefAttachments(const MimeMessageReader& mail, const QStringList& firstListCaptions,
+                                      const AppFolders& folders, UserDialogs& dialogs);
 
 }  // namespace korvessa

@@ -19,6 +19,8 @@ CREATE TABLE Message_IdxTbl (
   MailBody        BLOB SUB_TYPE TEXT,
   -- Which characters and character pairs the body holds, so that a body
   -- search skips the bodies that cannot match (see archive/BodySignature.h).
+  -- Only archives this program creates have it; the search reads it from
+  -- this table, so MAIL_VIEW keeps its plain definition.
   Body_Sig        VARCHAR(683) CHARACTER SET OCTETS,
   CONSTRAINT PK_Message_IdxTbl PRIMARY KEY (Message_ID, Message_Date)
 );
@@ -61,9 +63,9 @@ CREATE DESCENDING INDEX IX_Idx_Body_D ON Message_IdxTbl
 -- Registration always writes both rows; the outer join still lists a message
 -- whose raw row is missing, so that it can be seen and deleted.
 CREATE VIEW MAIL_VIEW (MESSAGE_ID, MESSAGE_DATE, ACCOUNT_KEY, SENDER_NAME, SENDER_ADDRESS,
-                       RECIEVE_NAME, RECIEVE_ADDRESS, MESSAGE_SUBJECT, MESSAGE_FILENAME, MAILBODY, BODY_SIG)
+                       RECIEVE_NAME, RECIEVE_ADDRESS, MESSAGE_SUBJECT, MESSAGE_FILENAME, MAILBODY)
 AS SELECT i.Message_ID, i.Message_Date, i.Account_Key, i.Sender_Name, i.Sender_Address,
-          i.Recieve_Name, i.Recieve_Address, i.Message_Subject, d.Message_FileName, i.MailBody, i.Body_Sig
+          i.Recieve_Name, i.Recieve_Address, i.Message_Subject, d.Message_FileName, i.MailBody
    FROM Message_IdxTbl i
    LEFT JOIN Message_DatTBL d
      ON d.Message_ID = i.Message_ID AND d.Message_Date = i.Message_Date;

@@ -22,6 +22,8 @@ packages=(
   # tests, benchmarks, fuzzing, screenshots
   googletest libgtest-dev libbenchmark-dev clang xvfb xauth imagemagick
   x11-utils
+  # the send key for Thunderbird (XTest); the SMTP test server and its CA
+  libxtst-dev python3-aiosmtpd python3-cryptography
 )
 
 missing=()

@@ -10,10 +10,15 @@ class UserDialogs;
 // too short or damaged.
 QString readSmtpPasswordFile(const QString& path);
 
-// Stores the password field's text, trimmed; an empty field leaves the file
-// as it is. Returns the failure's own text, or empty on success; on failure
+// Stores the password field's text, trimmed; a field that is empty or blank
+// leaves the file as it is, so a stray blank never erases the password. Returns the failure's own text, or empty on success; on failure
 // the file keeps its previous contents.
 QString storeSmtpPassword(const QString& path, const QString& fieldText);
+// Why a password typed on standard input cannot be stored (blank, more than
+// one line, a NUL byte), or empty when it can. One final line break is the
+// end of the typed line, not part of the password.
+QString typedPasswordProblem(const QString& typed);
+
 // The password command "保存": the same, showing a failure.
 bool saveSmtpPassword(const QString& path, const QString& fieldText, UserDialogs& dialogs);
 

@@ -4,6 +4,8 @@
 #include "app/Settings.h"
 #include "app/UserDialogs.h"
 #include "mailread/DropCopy.h"
+#include "mailread/ReadingTexts.h"
+#include "mailread/MailCollection.h"
 #include "mailread/tnef/SafeFileName.h"
 #include "session/MainWindowViews.h"
 #include "session/MessageOnScreen.h"
@@ -118,6 +120,20 @@ void MailImport::importFiles(const QStringList& files) {
     if (batch.total >= 2 && previousRead) confirmRegistration(batch, previous);
 }
 
+void MailImport::DropFolders(const QStringList& paths) {
+    shown_.ClearMessageView();
+    window_.CloseArchiveView();
+    dialogs_.setStatusText(QString());
+    QStringList files;
+    for (const MailSource& source : collectMail(paths).sources)
+        if (source.kind != MailSourceKind::Mbox) files << source.path;
+    if (files.isEmpty())
+        dialogs_.showMessage(kNotMailFile);
+    else
+        importFiles(files);
+    window_.setBodyViewVisible(true);
+}
+
 void MailImport::DropEmptyTarget1Drop(const QVector<DroppedItem>& items) {
     shown_.ClearMessageView();
     window_.CloseArchiveView();
@@ -126,7 +142,7 @@ void MailImport::DropEmptyTarget1Drop(const QVector<DroppedItem>& items) {
     for (const DroppedItem& item : items) {
         emptyListsAndBody();
         if (mailKindOf(item.fileName) == MailKind::None) {
-            dialogs_.showMessage(kNotMailFile);
+            dialogs_.showMessage(readingtext::NotAMailFile);
             break;
         }
         const QString copy = workCopyPath(item.fileName);

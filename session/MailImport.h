@@ -45,6 +45,11 @@ public:
     // the open command's loop without its dialog.
     void openFiles(const QStringList& files);
     void DropEmptyTarget1Drop(const QVector<DroppedItem>& items);
+    // A drop that holds folders: the mail files (.eml, .msg) in them at any
+    // depth, and the files dropped beside them, go through the open
+    // command's loop with its questions. Other files, mbox files among them,
+    // are left out.
+    void DropFolders(const QStringList& paths);
 
 private:
     struct Batch {

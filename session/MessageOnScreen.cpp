@@ -1,6 +1,7 @@
 #include "session/MessageOnScreen.h"
 
 #include "app/UserDialogs.h"
+#include "mailread/ReadingTexts.h"
 #include "session/MessagePresenter.h"
 
 #include <QFileInfo>
@@ -41,7 +42,7 @@ bool MessageOnScreen::show(MessageSource source, const QString& file, const std:
             readMsgFile_(file);
             break;
         case MailKind::None:
-            dialogs_.showMessage(kNotMailFile);
+            dialogs_.showMessage(readingtext::NotAMailFile);
             return false;
     }
     source_ = source;

@@ -14,7 +14,6 @@ namespace korvessa {
 class MessagePresenter;
 class UserDialogs;
 
-inline const QString kNotMailFile = QStringLiteral("メールファイルではありません");
 inline const QString kMsgNotReadable =
     QStringLiteral("Outlookメッセージ(.msg)の読み込みにはまだ対応していません");
 

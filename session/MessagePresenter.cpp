@@ -5,6 +5,7 @@
 #include "app/SideFiles.h"
 #include "app/TextCodec.h"
 #include "app/UserDialogs.h"
+#include "mailread/BodyChoice.h"
 #include "mailread/FileAssociationDetails.h"
 #include "mailread/MessageParts.h"
 #include "mailread/PgpArmour.h"
@@ -65,7 +66,6 @@ void MessagePresenter::ReadEmlFile(const QString& path) {
     ClearMessageView();
     view_.record.mDatType = MDatType::None;
     view_.readAborted = false;
-    pgpFound_ = false;
     readZoomSetting();
 
     reader_.loadFile(path);
@@ -84,39 +84,25 @@ void MessagePresenter::ReadEmlFile(const QString& path) {
 }
 
 void MessagePresenter::showParts() {
-    if (hasMimeParts(reader_)) {
-        TFileAssociationDetails details(dpi_);
-        QVector<MessagePart> parts = messageParts(reader_);
-        for (MessagePart& part : parts) {
-            if (part.leaf.isAttachment) {
-                if (!showAttachment(part, details)) return;
-            } else if (part.leaf.contentType.contains(QStringLiteral("text/html"), Qt::CaseInsensitive)) {
-                view_.record.mDatType = MDatType::Html;
-                showHtml(partText(part.object));
-            } else if (part.leaf.contentType.contains(QStringLiteral("text/plain"), Qt::CaseInsensitive)) {
-                view_.record.mDatType = MDatType::PlainText;
-                if (!showPlainText(asBodyLines(partText(part.object)))) return;
-            }
-        }
-    } else {
-        view_.record.mDatType = MDatType::PlainText;
-        const QString contentType = singlePartContentType(reader_);
-        const QString body = asBodyLines(singlePartBodyText(reader_));
-        // A single-part mail carries its armour in the body, so the body is
-        // searched as well as the header section.
-        if (containsPgpBlock(headerSectionText(reader_)) || containsPgpBlock(body)) {
-            if (!showPlainText(body)) return;
-        } else {
-            if (contentType.contains(QStringLiteral("text/plain"), Qt::CaseInsensitive)) {
-                view_.record.MailBody = body;
+    MailBodyChoice choice = chooseMailBody(reader_);
+    TFileAssociationDetails details(dpi_);
+    for (BodyStep& step : choice.steps) {
+        view_.record.mDatType = step.kind;
+        switch (step.action) {
+            case BodyStep::Action::ListAttachment:
+                if (!showAttachment(step.part, details)) return;
+                break;
+            case BodyStep::Action::ShowHtml: showHtml(step.text); break;
+            case BodyStep::Action::ShowTextPart:
+                if (!showPlainText(step.text)) return;
+                break;
+            case BodyStep::Action::ShowSingleBody:
+                view_.record.MailBody = step.text;
                 view_.notifyChanged();
-            }
-            if (contentType.contains(QStringLiteral("text/html"), Qt::CaseInsensitive)) {
-                view_.record.mDatType = MDatType::Html;
-                showHtml(body);
-            }
+                break;
         }
     }
+    view_.record.mDatType = choice.kind;
     finishRead();
 }
 
@@ -156,7 +142,7 @@ bool MessagePresenter::showAttachment(MessagePart& part, TFileAssociationDetails
 void MessagePresenter::DecryptTnefA1Execute() {
     QStringList captions;
     for (const AttachmentItem& item : view_.firstList.items) captions << item.caption;
-    const TnefExtraction result = korvessa::DecryptTnefA1Execute(reader_, captions, folders_, dialogs_);
+    const TnefExtraction result = extractTnefAttachments(reader_, captions, folders_, dialogs_);
     TFileAssociationDetails details(dpi_);
     for (const QString& name : result.secondList)
         details.AddExtension(QFileInfo(name).suffix().isEmpty() ? QStringLiteral(".dat") : u'.' + QFileInfo(name).suffix());
@@ -194,7 +180,6 @@ bool MessagePresenter::showPlainText(const QString& text) {
         view_.notifyChanged();
         return true;
     }
-    pgpFound_ = true;
     std::optional<QString> plain = text;
     if (pgp_) plain = pgp_->decrypt(splitLines(text), view_);
     if (!plain) return false;
@@ -211,7 +196,6 @@ void MessagePresenter::ensureHtmlViewCreated() {
 }
 
 void MessagePresenter::finishRead() {
-    if (pgpFound_) view_.record.mDatType = MDatType::Pgp;
     view_.notifyChanged();
     dialogs_.setStatusText(QStringLiteral("メッセージを表示しました"));
 }

@@ -70,7 +70,6 @@ private:
     PgpBodyDecryption* pgp_ = nullptr;
     MimeMessageReader reader_;
     double zoom_ = 0.7;
-    bool pgpFound_ = false;
 };
 
 }  // namespace korvessa

@@ -4,9 +4,11 @@
 #include "ui/ArchiveSearchBinding.h"
 #include "ui/CommandActions.h"
 #include "ui/FontBar.h"
+#include "ui/sender/SenderPage.h"
+#include "ui/sender/SenderView.h"
 #include "ui/HtmlView.h"
 #include "ui/PageArea.h"
-#include "ui/Themes.h"
+#include "ui/ThemeStyles.h"
 #include "ui/UpperPane.h"
 #include "ui/archive/TDBListFrm.h"
 #include "ui/backup/FileProcessingPage.h"
@@ -92,6 +94,9 @@ MainWindow::MainWindow(const AppFolders& folders, const StartArguments& argument
     applyStartTheme(arguments);
     // The archive list opens only over a connection the data module made.
     commands_.setEnabled(Command::DBConnect, false);
+    sender_ = new SenderView(session_, dialogs_, this);
+    upper_->setSenderPanel(sender_->panel());
+    pages_->setSenderPage(sender_->page());
     bindCommands();
     applySettings();
     core_.shown().ClearMessageView();
@@ -120,6 +125,8 @@ void MainWindow::buildWidgets() {
     connect(bodyView(), &QTextEdit::cursorPositionChanged, this, &MainWindow::showCaret);
     connect(upper_, &UpperPane::dropped, this,
             [this](const QVector<DroppedItem>& items) { core_.mailImport().DropEmptyTarget1Drop(items); });
+    connect(upper_, &UpperPane::foldersDropped, this,
+            [this](const QStringList& paths) { core_.mailImport().DropFolders(paths); });
 
     pages_ = new PageArea(views_, messageView_, session_.settings.parameters, core_.listEvents(), *actions_, html_);
     splitter_ = new QSplitter(Qt::Vertical);
@@ -291,6 +298,10 @@ void MainWindow::storeSettings() {
 void MainWindow::syncViews() {
     upper_->setViewState(views_.bodyViewVisible(), views_.fileListsVisible(), views_.senderPanelVisible(),
                          views_.dropAreaAttached());
+    if (!sender_) return;
+    // The font bar formats the template while the sender view is shown.
+    sender_->setShown(views_.senderPanelVisible());
+    fontBar_->setTarget(views_.senderPanelVisible() ? sender_->page()->editor() : bodyView());
 }
 
 void MainWindow::syncBody() {
@@ -416,6 +427,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         htmlView()->closeBrowser();
     });
     storeSettings();
+    sender_->storeIntoSession();
     session_.save();
     archive_->releaseLock();
     event->accept();

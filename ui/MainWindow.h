@@ -28,6 +28,7 @@ class FileProcessingPage;
 class FontBar;
 class HtmlView;
 class PageArea;
+class SenderView;
 class UpperPane;
 
 class MainWindow : public QMainWindow {
@@ -115,6 +116,7 @@ private:
     CommandActions* actions_ = nullptr;
     QToolBar* buttonBar_ = nullptr;
     FontBar* fontBar_ = nullptr;
+    SenderView* sender_ = nullptr;  // made after the session is read
     UpperPane* upper_ = nullptr;
     PageArea* pages_ = nullptr;
     QSplitter* splitter_ = nullptr;

@@ -107,6 +107,17 @@ void PageArea::setListWindow(QWidget* list) {
     dockListWindow();
 }
 
+void PageArea::setSenderPage(QWidget* page) {
+    const int index = static_cast<int>(Page::MailSend);
+    QWidget* old = widget(index);
+    const QString caption = tabText(index);
+    removeTab(index);
+    delete old;
+    pages_[static_cast<size_t>(Page::MailSend)] = page;
+    insertTab(index, page, caption);
+    syncViews();
+}
+
 void PageArea::undockListWindow(QSize size) {
     QWidget* list = pages_[static_cast<size_t>(Page::DbList)];
     if (!listWindowDocked()) return;

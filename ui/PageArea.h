@@ -37,6 +37,8 @@ public:
     void setListWindow(QWidget* list);
     // The file-processing view takes the place of the "DB File処理" page.
     void setFileProcessingPage(QWidget* page);
+    // The sender view's "Mail 送信" page takes the place of the heading.
+    void setSenderPage(QWidget* page);
     // The list window out of the page area as a window of its own, and back
     // as its last page.
     void undockListWindow(QSize size);

@@ -55,6 +55,11 @@ void UpperPane::setFileLists(QWidget* lists) {
     delete layout()->replaceWidget(fileLists_, lists);
     delete fileLists_;
     fileLists_ = lists;
+void UpperPane::setSenderPanel(QWidget* panel) {
+    delete layout()->replaceWidget(senderPanel_, panel);
+    delete senderPanel_;
+    senderPanel_ = panel;
+    senderPanel_->hide();
 }
 
 void UpperPane::setViewState(bool bodyVisible, bool fileListsVisible, bool senderPanelVisible, bool dropsAccepted) {
@@ -109,6 +114,17 @@ void UpperPane::takeDrop(const QMimeData* offered) {
         items.push_back({kDroppedMessageName, buffer.get(), buffer->size()});
         streams.push_back(std::move(buffer));
     } else {
+        QStringList paths;
+        bool folders = false;
+        for (const QUrl& url : offered->urls()) {
+            if (!url.isLocalFile()) continue;
+            paths << url.toLocalFile();
+            folders = folders || QFileInfo(paths.last()).isDir();
+        }
+        if (folders) {
+            Q_EMIT foldersDropped(paths);
+            return;
+        }
         for (const QUrl& url : offered->urls()) {
             if (!url.isLocalFile()) continue;
             auto file = std::make_unique<QFile>(url.toLocalFile());

@@ -2,7 +2,8 @@
 // The upper pane: the drop area with its label, the read-only text body
 // view, and the places of the file-processing lists and the sender panel.
 // Dropped files (text/uri-list) and dropped message data (message/rfc822)
-// both arrive as named items with a content stream.
+// both arrive as named items with a content stream; dropped folders arrive
+// as paths.
 #include "session/MailImport.h"
 
 #include <QVector>
@@ -27,9 +28,12 @@ public:
     void setViewState(bool bodyVisible, bool fileListsVisible, bool senderPanelVisible, bool dropsAccepted);
     // The before and after lists of the file-processing view.
     void setFileLists(QWidget* lists);
+    // The sender view's address and attachment panel takes its place.
+    void setSenderPanel(QWidget* panel);
 
     // What a drop does with the data it offers: its files, or its message
-    // data under one name, go to `dropped` as items.
+    // data under one name, go to `dropped` as items; a drop that holds a
+    // folder goes to `foldersDropped` as paths, with its files.
     void takeDrop(const QMimeData* offered);
     // Whether a drag offering `data` is taken: files or message data.
     static bool acceptsDrag(const QMimeData* offered);
@@ -37,6 +41,7 @@ public:
 Q_SIGNALS:
     // The streams live until the handlers of this signal return.
     void dropped(const QVector<korvessa::DroppedItem>& items);
+    void foldersDropped(const QStringList& paths);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

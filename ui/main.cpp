@@ -8,7 +8,7 @@
 #include "ui/HtmlView.h"
 #include "ui/MainWindow.h"
 #include "ui/SplashView.h"
-#include "ui/Themes.h"
+#include "ui/ThemeStyles.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -37,6 +37,11 @@ std::optional<QStringList> run() {
             break;
     }
 
+    if (const auto failure = AppFolders::prepareForRunningProgram())
+        QMessageBox::warning(nullptr, QApplication::applicationDisplayName(),
+                             QStringLiteral("ユーザーフォルダー %1 を作成できません。\r\n"
+                                            "設定とアーカイブはプログラムのフォルダーに保存されます。")
+                                 .arg(*failure));
     const AppFolders folders = AppFolders::forRunningProgram();
     ui::applyTheme(ui::storedTheme());
     auto* splash = new ui::SplashView(folders.ProgramFolder + QStringLiteral("Korvessa.jpg"));

@@ -9,4 +9,8 @@ namespace korvessa {
 // never land outside its folder or replace the folder itself.
 QString safeFileName(const QString& name);
 
+// A name longer than a file system takes (255 bytes of UTF-8) loses the end
+// of its stem, never its extension and never half a character.
+QString fitToNameLength(const QString& name);
+
 }  // namespace korvessa

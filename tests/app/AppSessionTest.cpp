@@ -44,6 +44,39 @@ TEST(AppFolders, OnlyTheFirstOfSeveralConfigDirsCounts) {
               home.configDirs() + "/Quillmar/KorvessaDB/");
 }
 
+TEST(AppFolders, FirstStartCreatesThePerUserFolderFromTheShippedSettings) {
+    TemporaryHome home;
+    QDir().mkpath(home.programFolder() + "/config");
+    writeAll(home.programFolder() + "/config/korvessa.ini", "[Condition]\r\nTheme=2\r\n");
+
+    EXPECT_FALSE(AppFolders::preparePerUserFolder(home.programFolder(), "korvessa"));
+    const AppFolders f = AppFolders::resolve(home.programFolder(), "korvessa");
+    EXPECT_EQ(f.MyAppDataPath, AppFolders::perUserFolder());
+    EXPECT_EQ(readAll(f.IniFilePath), "[Condition]\r\nTheme=2\r\n");
+
+    // Later starts leave what the user has changed.
+    writeAll(f.IniFilePath, "[Condition]\r\nTheme=3\r\n");
+    EXPECT_FALSE(AppFolders::preparePerUserFolder(home.programFolder(), "korvessa"));
+    EXPECT_EQ(readAll(f.IniFilePath), "[Condition]\r\nTheme=3\r\n");
+}
+
+TEST(AppFolders, TheSharedConfigurationIsLeftInForce) {
+    TemporaryHome home;
+    const QString shared = home.makeAllUsersFolder();
+    EXPECT_FALSE(AppFolders::preparePerUserFolder(home.programFolder(), "korvessa"));
+    EXPECT_FALSE(QFileInfo::exists(AppFolders::perUserFolder()));
+    EXPECT_EQ(AppFolders::resolve(home.programFolder(), "korvessa").MyAppDataPath, shared);
+}
+
+TEST(AppFolders, AFolderThatCannotBeMadeIsNamedAndTheProgramFolderServes) {
+    TemporaryHome home;
+    writeAll(home.path() + "/not-a-folder", "x");
+    ScopedEnv configHome("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/not-a-folder"));
+    EXPECT_EQ(AppFolders::preparePerUserFolder(home.programFolder(), "korvessa"), AppFolders::perUserFolder());
+    EXPECT_EQ(AppFolders::resolve(home.programFolder(), "korvessa").MyAppDataPath,
+              home.programFolder() + "/config/");
+}
+
 class AppSessionTest : public ::testing::Test {
 protected:
     TemporaryHome home;

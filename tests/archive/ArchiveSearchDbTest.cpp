@@ -73,6 +73,27 @@ SearchConditions days(int from, int to) {
     return c;
 }
 
+// A statement the engine cannot run (the pattern is longer than the
+// comparison allows) is a failure in the list and in the CLI, not an empty
+// result.
+TEST_F(ArchiveSearchDb, AStatementThatFailsIsReportedNotEmpty) {
+    SearchConditions c = days(1, 31);
+    c.subject = QString(9000, u'a');
+    ArchiveTable& table = archive.dataModule().FDTbl1();
+    const SqlCondition sql = sqlCondition(c, true);
+    table.setFilter(sql.where, sql.values);
+    EXPECT_FALSE(table.tryOpen());
+    EXPECT_FALSE(table.lastError().isEmpty());
+    EXPECT_FALSE(table.isOpen());
+
+    archive.dataModule().disconnect();
+    const CliRun run = runCli({"search", "--from", "2024/05/01", "--to", "2024/05/31", "--subject", c.subject, "--db",
+                               archive.path()});
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+    EXPECT_TRUE(run.err.startsWith("korvessa-cli: ")) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+}
+
 TEST_F(ArchiveSearchDb, DateRangeIncludesTheWholeToDayNewestFirst) {
     EXPECT_EQ(search(days(1, 1)), (QStringList{"<m2@x>", "<m1@x>"}));
     EXPECT_EQ(search(days(1, 4)), (QStringList{"<m5@x>", "<m4@x>", "<m3@x>", "<m2@x>", "<m1@x>"}));
@@ -142,11 +163,75 @@ TEST_F(ArchiveSearchDb, BodyKeywordsWithOrAndAndInTheListsCurrentOrder) {
 
 }  // namespace
 
-// An archive made before body signatures: opening it adds their column, its
-// rows are still found without them, and filling them in changes nothing.
-TEST(ArchiveSearchUpgrade, OlderArchiveGainsSignaturesWithoutLosingMatches) {
+// Where summer time begins at midnight, the day's first moment is 01:00. A
+// search on that day finds what it finds in UTC for the same stored times.
+TEST(ArchiveSearchClockChange, DaysStartingWithAClockChangeAreSearchedWhole) {
+    TestArchive archive;
+    ASSERT_TRUE(archive.ready()) << archive.creationError().toStdString();
+    MessageRegistrar registrar(archive.db());
+    const char* const stored[] = {"2024/03/09 23:30:00", "2024/03/10 01:30:00", "2024/03/10 23:00:00",
+                                  "2024/09/07 23:30:00", "2024/09/08 01:30:00", "2024/09/08 23:00:00"};
+    int n = 0;
+    for (const char* when : stored) {
+        ++n;
+        RegistrationInput input = readForRegistration(writeMail(
+            archive.folder(), QStringLiteral("c%1.eml").arg(n), QStringLiteral("<c%1@x>").arg(n),
+            QStringLiteral("Wed, 01 May 2024 10:00:00 +0900"), QStringLiteral("s")));
+        input.record.Message_Date = QString::fromLatin1(when);
+        ASSERT_FALSE(registrar.registerMessage(input).failed());
+    }
+    ASSERT_TRUE(archive.dataModule().FDTbl1().tryOpen());
+    const auto found = [&](const QDate& day) {
+        SearchConditions c;
+        c.fromDate = day;
+        c.toDate = day;
+        const SqlCondition sql = sqlCondition(c, true);
+        archive.dataModule().FDTbl1().setFilter(sql.where, sql.values);
+        QString error;
+        std::optional<QSqlQuery> rows = archive.dataModule().FDTbl1().selectRows(true, &error);
+        EXPECT_TRUE(rows) << error.toStdString();
+        QStringList ids;
+        while (rows && rows->next()) ids << rows->value(0).toString();
+        return ids;
+    };
+    const std::pair<const char*, QDate> cases[] = {{"America/Havana", QDate(2024, 3, 10)},
+                                                   {"America/Santiago", QDate(2024, 9, 8)}};
+    for (const auto& [zone, day] : cases) {
+        qputenv("TZ", "UTC");
+        tzset();
+        const QStringList inUtc = found(day);
+        EXPECT_EQ(inUtc.size(), 2) << zone;
+        qputenv("TZ", zone);
+        tzset();
+        EXPECT_EQ(found(day), inUtc) << zone;
+        EXPECT_EQ(found(day.addDays(-1)).size(), 1) << zone;
+    }
+    useJapaneseTime();
+}
+
+namespace {
+
+QString viewSource(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.exec("select RDB$VIEW_SOURCE from RDB$RELATIONS where RDB$RELATION_NAME = 'MAIL_VIEW'") && q.next());
+    return q.value(0).toString();
+}
+
+int viewColumns(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.exec("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'MAIL_VIEW'") && q.next());
+    return q.value(0).toInt();
+}
+
+}  // namespace
+
+// An archive made elsewhere (no signature column): opening it changes
+// nothing, it is searched by full scan, and the column comes only when the
+// user agrees to reindex. MAIL_VIEW keeps its plain ten columns throughout.
+TEST(ArchiveSearchUpgrade, ArchiveFromElsewhereIsLeftAsFound) {
     TestArchive archive;
     ASSERT_TRUE(archive.ready());
+    EXPECT_EQ(viewColumns(archive.db()), 10);
     MessageRegistrar registrar(archive.db());
     ASSERT_FALSE(registrar
                      .registerMessage(readForRegistration(writeMail(archive.folder(), "a.eml", "<a@x>",
@@ -155,20 +240,15 @@ TEST(ArchiveSearchUpgrade, OlderArchiveGainsSignaturesWithoutLosingMatches) {
                      .failed());
     {
         QSqlQuery q(archive.db());
-        ASSERT_TRUE(q.exec("update Message_IdxTbl set Body_Sig = null"));
-        ASSERT_TRUE(q.exec("CREATE OR ALTER VIEW MAIL_VIEW (MESSAGE_ID, MESSAGE_DATE, ACCOUNT_KEY, SENDER_NAME, "
-                           "SENDER_ADDRESS, RECIEVE_NAME, RECIEVE_ADDRESS, MESSAGE_SUBJECT, MESSAGE_FILENAME, MAILBODY) "
-                           "AS SELECT i.Message_ID, i.Message_Date, i.Account_Key, i.Sender_Name, i.Sender_Address, "
-                           "i.Recieve_Name, i.Recieve_Address, i.Message_Subject, d.Message_FileName, i.MailBody "
-                           "FROM Message_IdxTbl i LEFT JOIN Message_DatTBL d ON d.Message_ID = i.Message_ID AND "
-                           "d.Message_Date = i.Message_Date"));
         ASSERT_TRUE(q.exec("ALTER TABLE Message_IdxTbl DROP Body_Sig"));
     }
     ASSERT_FALSE(hasBodySignatures(archive.db()));
+    const QString view = viewSource(archive.db());
 
     archive.dataModule().disconnect();
     archive.dataModule().open(archive.target());
-    ASSERT_TRUE(hasBodySignatures(archive.db()));
+    EXPECT_FALSE(hasBodySignatures(archive.db())) << "opening alters nothing";
+    EXPECT_EQ(viewSource(archive.db()), view);
 
     SearchConditions c;
     c.fromDate = QDate(2024, 5, 1);
@@ -176,19 +256,30 @@ TEST(ArchiveSearchUpgrade, OlderArchiveGainsSignaturesWithoutLosingMatches) {
     c.bodyLines = {"見積"};
     ArchiveTable& table = archive.dataModule().FDTbl1();
     const auto found = [&] {
-        const SqlCondition sql = sqlCondition(c, true);
+        const SqlCondition sql = sqlCondition(c, hasBodySignatures(archive.db()));
         table.setFilter(sql.where, sql.values);
         QString error;
         std::optional<QSqlQuery> rows = table.selectRows(true, &error);
+        EXPECT_TRUE(rows) << error.toStdString();
         return rows && rows->next() ? rows->value(0).toString() : QString();
     };
     EXPECT_EQ(found(), "<a@x>");
-    // The command-line tool fills in what is missing, once.
+
     archive.dataModule().disconnect();
-    const CliRun first = runCli({"reindex", "--db", archive.path()});
-    EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
-    EXPECT_EQ(first.out, "1 bodies given a search signature\n");
+    const CliRun declined = runCli({"reindex", "--db", archive.path()}, "n\n");
+    EXPECT_EQ(declined.exitCode, 0) << declined.err.toStdString();
+    EXPECT_TRUE(declined.err.contains("Add the column to Message_IdxTbl? [y/N]")) << declined.err.toStdString();
+    EXPECT_EQ(declined.out, "archive left as it was\n");
+    ASSERT_TRUE(archive.dataModule().connect());
+    EXPECT_FALSE(hasBodySignatures(archive.db()));
+    archive.dataModule().disconnect();
+
+    const CliRun agreed = runCli({"reindex", "--yes", "--db", archive.path()});
+    EXPECT_EQ(agreed.exitCode, 0) << agreed.err.toStdString();
+    EXPECT_EQ(agreed.out, "1 bodies given a search signature\n");
     EXPECT_EQ(runCli({"reindex", "--db", archive.path()}).out, "0 bodies given a search signature\n");
     ASSERT_TRUE(archive.dataModule().connect());
+    EXPECT_TRUE(hasBodySignatures(archive.db()));
+    EXPECT_EQ(viewSource(archive.db()), view);
     EXPECT_EQ(found(), "<a@x>");
 }

@@ -8,6 +8,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace korvessa;
@@ -20,24 +21,49 @@ SearchConditions may1(const QString& subject = {}, const QString& sender = {}, c
     return {QDate(2024, 5, 1), QDate(2024, 5, 1), subject, sender, body, join};
 }
 
-TEST(FilterText, PiecesInTheirOrder) {
-    const QString dates = "MESSAGE_DATE >= '2024/05/01' AND MESSAGE_DATE <= '2024/05/01'";
-    const std::vector<std::pair<SearchConditions, QString>> cases = {
-        {may1(), dates},
-        {may1("*請求*"), dates + " AND MESSAGE_SUBJECT LIKE '%請求%'"},
-        {may1("A?C"), dates + " AND MESSAGE_SUBJECT LIKE 'A_C'"},
-        {may1({}, "山田*"), dates + " AND SENDER_NAME LIKE '山田%'"},
-        {may1("*x*", "y"), dates + " AND MESSAGE_SUBJECT LIKE '%x%' AND SENDER_NAME LIKE 'y'"},
-        {may1({}, {}, {"見積", "納期"}), dates + " AND ((MAILBODY LIKE '%見積%') or (MAILBODY LIKE '%納期%'))"},
-        {may1({}, {}, {"見積", "納期"}, KeywordJoin::And),
-         dates + " AND ((MAILBODY LIKE '%見積%') and (MAILBODY LIKE '%納期%'))"},
-        {may1({}, {}, {"見積", "", "納期"}),
-         dates + " AND ((MAILBODY LIKE '%見積%') or (MAILBODY LIKE '%%') or (MAILBODY LIKE '%納期%'))"},
-        {may1({}, {}, {"A B", QStringLiteral("C\u3000D")}),
-         dates + " AND ((MAILBODY LIKE '%A%B%') or (MAILBODY LIKE '%C%D%'))"},
-        {may1({}, {}, {" ", ""}), dates},  // nothing but blanks: no body condition
+// The columns each LIKE of the condition tests, in order, and the word that
+// joins the body keywords.
+QStringList likedColumns(const QString& where) {
+    QStringList columns;
+    auto likes = QRegularExpression("UPPER\\((\\w+)\\) LIKE").globalMatch(where);
+    while (likes.hasNext()) columns << likes.next().captured(1);
+    return columns;
+}
+
+QString bodyJoin(const QString& where) {
+    return QRegularExpression("\\) (AND|OR) \\(UPPER\\(MAILBODY").match(where).captured(1);
+}
+
+TEST(SqlCondition, PatternsAndJoinsInTheirOrder) {
+    struct Case {
+        SearchConditions conditions;
+        QStringList columns;   // what the LIKEs test, in order
+        QStringList patterns;  // their bound patterns, after the two days
+        QString join;          // between body keywords
     };
-    for (const auto& [conditions, expected] : cases) EXPECT_EQ(filterText(conditions), expected);
+    const QStringList twoBodies{"MAILBODY", "MAILBODY"};
+    const Case cases[] = {
+        {may1(), {}, {}, {}},
+        {may1("*請求*"), {"MESSAGE_SUBJECT"}, {"%請求%"}, {}},
+        {may1("A?C"), {"MESSAGE_SUBJECT"}, {"A_C"}, {}},
+        {may1({}, "山田*"), {"SENDER_NAME"}, {"山田%"}, {}},
+        {may1("*x*", "y"), {"MESSAGE_SUBJECT", "SENDER_NAME"}, {"%x%", "y"}, {}},
+        {may1({}, {}, {"見積", "納期"}), twoBodies, {"%見積%", "%納期%"}, "OR"},
+        {may1({}, {}, {"見積", "納期"}, KeywordJoin::And), twoBodies, {"%見積%", "%納期%"}, "AND"},
+        {may1({}, {}, {"見積", "", "納期"}), twoBodies + QStringList{"MAILBODY"}, {"%見積%", "%%", "%納期%"}, "OR"},
+        {may1({}, {}, {"A B", QStringLiteral("C\u3000D")}), twoBodies, {"%A%B%", "%C%D%"}, "OR"},
+        {may1({}, {}, {" ", ""}), {}, {}, {}},  // nothing but blanks: no body condition
+    };
+    for (const Case& c : cases) {
+        const SqlCondition sql = sqlCondition(c.conditions, false);
+        SCOPED_TRACE(sql.where.toStdString());
+        EXPECT_TRUE(sql.where.startsWith("MESSAGE_DATE >= ? AND MESSAGE_DATE < ?"));
+        EXPECT_EQ(likedColumns(sql.where), c.columns);
+        QStringList patterns;
+        for (const QVariant& v : sql.values.mid(2)) patterns << v.toString();
+        EXPECT_EQ(patterns, c.patterns);
+        EXPECT_EQ(bodyJoin(sql.where), c.join);
+    }
 }
 
 TEST(SqlCondition, IncludesTheWholeToDayAndBindsEveryText) {
@@ -63,7 +89,9 @@ TEST(SqlCondition, BodySignaturesRuleOutBodiesBeforeTheyAreRead) {
     const SqlCondition sql = sqlCondition(may1({}, {}, {"見積", ""}, KeywordJoin::Or), true);
     // The first keyword is checked against the signature first; the empty
     // one needs no bits; the bound values are the same as without.
-    EXPECT_TRUE(sql.where.contains("AND (IIF(BODY_SIG IS NULL OR (BIN_AND(ASCII_VAL(SUBSTRING(BODY_SIG FROM "))
+    EXPECT_TRUE(sql.where.contains("AND (IIF(EXISTS(SELECT 1 FROM MESSAGE_IDXTBL SIG WHERE SIG.MESSAGE_ID = "
+                                   "MAIL_VIEW.MESSAGE_ID AND SIG.MESSAGE_DATE = MAIL_VIEW.MESSAGE_DATE AND "
+                                   "(SIG.BODY_SIG IS NULL OR (BIN_AND(ASCII_VAL(SUBSTRING(SIG.BODY_SIG FROM "))
         << sql.where.toStdString();
     EXPECT_EQ(sql.where.count("BODY_SIG IS NULL"), 1);
     EXPECT_EQ(sql.values, sqlCondition(may1({}, {}, {"見積", ""}, KeywordJoin::Or), false).values);

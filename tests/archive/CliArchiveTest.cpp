@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QThread>
 #include <csignal>
@@ -50,10 +51,10 @@ TEST_F(ArchiveCli, ImportListShowExportDelete) {
     CliRun imported = run({"import", a, b, real, broken});
     EXPECT_EQ(imported.exitCode, 1) << "one file failed";
     EXPECT_TRUE(imported.err.contains("failed: " + broken.toUtf8())) << imported.err.toStdString();
-    EXPECT_TRUE(imported.err.endsWith("stored 3, updated 0, failed 1\n")) << imported.err.toStdString();
+    EXPECT_TRUE(imported.err.endsWith("stored 3, updated 0, skipped 0, failed 1\n")) << imported.err.toStdString();
     imported = run({"import", a});
     EXPECT_EQ(imported.exitCode, 0);
-    EXPECT_TRUE(imported.err.endsWith("stored 0, updated 1, failed 0\n")) << imported.err.toStdString();
+    EXPECT_TRUE(imported.err.endsWith("stored 0, updated 1, skipped 0, failed 0\n")) << imported.err.toStdString();
 
     const CliRun listed = run({"list"});
     ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
@@ -73,6 +74,14 @@ TEST_F(ArchiveCli, ImportListShowExportDelete) {
     const QString exported = dir.filePath("out/exported.eml");
     QDir().mkpath(dir.filePath("out"));
     ASSERT_EQ(run(QStringList{"export"} + key + QStringList{exported}).exitCode, 0);
+    EXPECT_EQ(readAll(exported), readAll(real));
+    // An existing file is replaced only when asked.
+    writeAll(exported, "mine");
+    const CliRun refused = run(QStringList{"export"} + key + QStringList{exported});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("exists; --force replaces it")) << refused.err.toStdString();
+    EXPECT_EQ(readAll(exported), "mine");
+    ASSERT_EQ(run(QStringList{"export", "--force"} + key + QStringList{exported}).exitCode, 0);
     EXPECT_EQ(readAll(exported), readAll(real));
 
     EXPECT_EQ(run(QStringList{"delete"} + key).exitCode, 0);
@@ -110,14 +119,133 @@ TEST_F(ArchiveCli, WithoutOptionsUsesTheProgramsDefaultArchive) {
     EXPECT_TRUE(runCli({"list"}, {}, env).out.contains("<a@x>"));
 }
 
+// An mbox as mail clients export it: separators, the blank line before each,
+// a body line escaped as ">From " and an unescaped "From " inside a
+// paragraph, which is text.
+const QByteArray kMessage1 = "Message-ID: <mb1@x>\nDate: Wed, 01 May 2024 10:00:00 +0900\nSubject: one\n\n"
+                             ">From the start\n";
+const QByteArray kMessage2 = "Message-ID: <mb2@x>\nDate: Wed, 01 May 2024 11:00:00 +0900\nSubject: two\n\n"
+                             "line\nFrom here on it is text\n";
+const QByteArray kMessage3 = "Message-ID: <mb3@x>\nDate: Wed, 01 May 2024 12:00:00 +0900\nSubject: three\n\nend\n";
+const QByteArray kMbox = "From a@x Wed May  1 10:00:00 2024\n" + kMessage1 + "\nFrom b@x Wed May  1 11:00:00 2024\n" +
+                         kMessage2 + "\nFrom c@x Wed May  1 12:00:00 2024\n" + kMessage3 + "\n";
+
+// A connection of the test's own to an archive the CLI wrote.
+class ArchiveProbe {
+public:
+    explicit ArchiveProbe(const QString& archivePath) : dm_(home_.folders(), terminate_) {
+        dm_.open({QString(), archivePath});
+        EXPECT_TRUE(dm_.isConnected()) << dm_.lastError().toStdString();
+    }
+    bool isConnected() const { return dm_.isConnected(); }
+    QSqlDatabase db() const { return dm_.FD_Message(); }
+
+private:
+    TestArchive home_;
+    bool terminate_ = false;
+    TDm_Ldb dm_;
+};
+
+// The stored file of a message and the name it is stored under.
+QByteArray storedFile(const QString& archivePath, const QString& id, QString* name) {
+    ArchiveProbe probe(archivePath);
+    QSqlQuery q(probe.db());
+    q.prepare("select MailDat, Message_FileName from Message_DatTBL where Message_ID = ?");
+    q.addBindValue(id);
+    if (!q.exec() || !q.next()) return {};
+    *name = q.value(1).toString();
+    return q.value(0).toByteArray();
+}
+
+TEST_F(ArchiveCli, ImportTakesFoldersAndMboxFilesAndNamesWhatItSkips) {
+    QDir().mkpath(dir.filePath("in/sub/deeper"));
+    mail("in/a.eml", "<fa@x>", "Wed, 01 May 2024 13:45:00 +0900", "a");
+    mail("in/sub/deeper/b.EML", "<fb@x>", "Wed, 01 May 2024 13:46:00 +0900", "b");
+    writeAll(dir.filePath("in/sub/notes.txt"), "not mail");
+    writeAll(dir.filePath("in/sub/item.msg"), "outlook");
+    writeAll(dir.filePath("Inbox"), kMbox);
+
+    const CliRun imported = run({"import", dir.filePath("in"), dir.filePath("Inbox")});
+    EXPECT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    const QString err = QString::fromUtf8(imported.err);
+    EXPECT_TRUE(err.contains("skipped: " + dir.filePath("in/sub/notes.txt") + ": not a mail file")) << err.toStdString();
+    EXPECT_TRUE(err.contains("skipped: " + dir.filePath("in/sub/item.msg") + ": Outlook items (.msg)")) << err.toStdString();
+    EXPECT_TRUE(err.endsWith("stored 5, updated 0, skipped 2, failed 0\n")) << err.toStdString();
+    EXPECT_FALSE(err.contains(u'\r')) << "no progress line when stderr is no terminal";
+
+    QString name;
+    EXPECT_EQ(storedFile(archivePath, "<mb1@x>", &name), kMessage1);
+    EXPECT_EQ(storedFile(archivePath, "<mb2@x>", &name), kMessage2);
+    EXPECT_EQ(name, "Inbox-000002.eml");
+    EXPECT_EQ(storedFile(archivePath, "<mb3@x>", &name), kMessage3);
+    EXPECT_EQ(storedFile(archivePath, "<fb@x>", &name).isEmpty(), false);
+
+    // A path the user names that is no mail fails the run; the rest is stored.
+    writeAll(dir.filePath("notes.txt"), "not mail");
+    const CliRun named = run({"import", dir.filePath("notes.txt"), dir.filePath("in/a.eml")});
+    EXPECT_EQ(named.exitCode, 1);
+    EXPECT_TRUE(named.err.endsWith("  skipped 1: not a mail file (.eml, .msg or mbox)\n"
+                                   "stored 0, updated 1, skipped 1, failed 0\n")) << named.err.toStdString();
+}
+
+TEST_F(ArchiveCli, AFailingMessageOfAnMboxDoesNotStopTheRest) {
+    const QByteArray mbox = "From a@x Wed May  1 10:00:00 2024\n" + kMessage1 +
+                            "\nFrom b@x Wed May  1 11:00:00 2024\nSubject: no date\n\nx\n"
+                            "\nFrom c@x Wed May  1 12:00:00 2024\n" + kMessage3;
+    writeAll(dir.filePath("broken.mbox"), mbox);
+    const CliRun imported = run({"import", dir.filePath("broken.mbox")});
+    EXPECT_EQ(imported.exitCode, 1);
+    EXPECT_TRUE(imported.err.contains("failed: " + dir.filePath("broken.mbox").toUtf8() + " (message 2): "))
+        << imported.err.toStdString();
+    EXPECT_TRUE(imported.err.endsWith("stored 2, updated 0, skipped 0, failed 1\n")) << imported.err.toStdString();
+}
+
+TEST_F(ArchiveCli, ImportShowsItsProgressOnATerminal) {
+    QDir().mkpath(dir.filePath("many"));
+    for (int i = 0; i < 30; ++i)
+        mail(QStringLiteral("many/m%1.eml").arg(i), QStringLiteral("<p%1@x>").arg(i), "Wed, 01 May 2024 10:00:00 +0900",
+             "p");
+    // `script` gives the tool a terminal, as a user's shell does.
+    QProcess p;
+    QProcessEnvironment processEnv = QProcessEnvironment::systemEnvironment();
+    for (const QString& key : env.keys()) processEnv.insert(key, env.value(key));
+    p.setProcessEnvironment(processEnv);
+    p.start("script", {"-qec",
+                       QStringLiteral("%1/korvessa-cli import %2 --db %3")
+                           .arg(KORVESSA_BIN_DIR, dir.filePath("many"), archivePath),
+                       "/dev/null"});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QRegularExpression("\r\\d+ messages, \\d+/s, \\d+:\\d\\d left"))) << out.toStdString();
+    EXPECT_TRUE(out.contains("stored 30, updated 0, skipped 0, failed 0")) << out.toStdString();
+}
+
+TEST_F(ArchiveCli, FirstStartKeepsTheArchiveInTheUsersOwnFolder) {
+    // No per-user folder yet: a fresh machine.
+    const QString perUser = dir.filePath("fresh/Quillmar/KorvessaDB");
+    env.insert("XDG_CONFIG_HOME", dir.filePath("fresh"));
+    const QString a = mail("a.eml", "<first@x>", "Wed, 01 May 2024 13:45:00 +0900", "初回");
+    const CliRun imported = runCli({"import", a}, {}, env);
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_TRUE(QFile::exists(perUser + "/archive.fdb"));
+    EXPECT_EQ(readAll(perUser + "/korvessa.ini"), readAll(KORVESSA_SOURCE_DIR "/config/korvessa.ini"));
+    EXPECT_TRUE(runCli({"list"}, {}, env).out.contains("<first@x>"));
+}
+
+TEST_F(ArchiveCli, AFolderThatCannotBeMadeIsReportedAndTheProgramFolderServes) {
+    writeAll(dir.filePath("blocked"), "a file where the folder would go");
+    env.insert("XDG_CONFIG_HOME", dir.filePath("blocked"));
+    const CliRun listed = runCli({"list", "--db", archivePath}, {}, env);
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_TRUE(listed.err.contains("cannot create the user's folder " + dir.filePath("blocked").toUtf8()))
+        << listed.err.toStdString();
+}
+
 // Every index row has its raw row, and every stored file is its source.
 void expectConsistent(const QString& archivePath, const QString& corpus, int* stored) {
-    TestArchive probe;  // only for a connection of the test's own
-    bool terminate = false;
-    TDm_Ldb dm(probe.folders(), terminate);
-    dm.open({QString(), archivePath});
-    ASSERT_TRUE(dm.isConnected()) << dm.lastError().toStdString();
-    QSqlQuery q(dm.FD_Message());
+    ArchiveProbe probe(archivePath);
+    ASSERT_TRUE(probe.isConnected());
+    QSqlQuery q(probe.db());
     ASSERT_TRUE(q.exec("select count(*) from Message_IdxTbl i where not exists (select 1 from Message_DatTBL d "
                        "where d.Message_ID = i.Message_ID and d.Message_Date = i.Message_Date)"));
     ASSERT_TRUE(q.next());

@@ -100,6 +100,14 @@ class RegistrationFailure : public Registration, public ::testing::WithParamInte
 
 // Whatever fails, nothing of the message is left behind.
 TEST_P(RegistrationFailure, ReportsAndWritesNothing) {
+    // Rows the engine refuses: the index row of a sender named "refused",
+    // the raw row of a file named "refused.eml".
+    {
+        QSqlQuery q(archive.db());
+        ASSERT_TRUE(q.exec("ALTER TABLE Message_IdxTbl ADD CONSTRAINT TEST_INDEX_REFUSED CHECK (Sender_Name <> 'refused')"));
+        ASSERT_TRUE(q.exec("ALTER TABLE Message_DatTBL ADD CONSTRAINT TEST_RAW_REFUSED CHECK (Message_FileName <> "
+                           "'refused.eml')"));
+    }
     RegistrationInput input = readForRegistration(mail(QStringLiteral("m.eml")));
     GetParam().spoil(input, archive.folder());
     DBUpdateEnabled = registerAndReport(archive.db(), input, dialogs).retryable();
@@ -115,17 +123,17 @@ INSTANTIATE_TEST_SUITE_P(
     Archive, RegistrationFailure,
     ::testing::Values(
         FailureCase{"UnreadableDate", [](RegistrationInput& in, const QString&) { in.record.Message_Date = "昨日"; },
-                    QStringLiteral("'昨日' is not a valid date"), false},
+                    archivetext::DateUnreadable.arg(QStringLiteral("昨日")), false},
         FailureCase{"VanishedFile", [](RegistrationInput& in, const QString&) { QFile::remove(in.rawFile); },
-                    QStringLiteral("Cannot open file"), false},
-        // Too long for its column: the insert fails and no row has the key,
+                    archivetext::RawFileUnopenable.section(u':', 0, 0), false},
+        // Refused by the engine: the insert fails and no row has the key,
         // so the update stores nothing either.
         FailureCase{"IndexRowRefused",
-                    [](RegistrationInput& in, const QString&) { in.record.Sender_Name = QString(65, u'名'); },
-                    archivetext::IndexRowFailed + QStringLiteral("arithmetic exception"), true},
+                    [](RegistrationInput& in, const QString&) { in.record.Sender_Name = QStringLiteral("refused"); },
+                    archivetext::IndexRowFailed + QStringLiteral("Operation violates CHECK constraint"), true},
         FailureCase{"RawRowRefused",
                     [](RegistrationInput& in, const QString& folder) {
-                        const QString renamed = folder + QStringLiteral("/m.extension-far-too-long");
+                        const QString renamed = folder + QStringLiteral("/refused.eml");
                         QFile::rename(in.rawFile, renamed);
                         in.rawFile = renamed;
                     },
@@ -142,11 +150,16 @@ TEST_F(Registration, ClosedDatabaseIsAFailureNotASuccess) {
 }
 
 TEST_F(Registration, BatchKeepsEachMessageWholeOrNothing) {
+    // The raw row of one message is refused after its index row went in.
+    {
+        QSqlQuery q(archive.db());
+        ASSERT_TRUE(q.exec("ALTER TABLE Message_DatTBL ADD CONSTRAINT TEST_REFUSED CHECK (Message_FileName <> 'b.eml')"));
+    }
     MessageRegistrar registrar(archive.db());
     QString error;
     ASSERT_TRUE(registrar.beginBatch(&error)) << error.toStdString();
     EXPECT_FALSE(registrar.registerMessage(readForRegistration(mail("a.eml", "<a@x>"))).failed());
-    RegistrationInput broken = readForRegistration(mail("b.toolongextension-here", "<b@x>"));
+    RegistrationInput broken = readForRegistration(mail("b.eml", "<b@x>"));
     EXPECT_EQ(registrar.registerMessage(broken).outcome, RegistrationOutcome::DatabaseFailed);
     EXPECT_FALSE(registrar.registerMessage(readForRegistration(mail("c.eml", "<c@x>"))).failed());
     ASSERT_TRUE(registrar.commitBatch(&error)) << error.toStdString();
@@ -180,6 +193,45 @@ TEST(MessageForArchive, BodyKindAndTextAsTheBodyViewHoldsThem) {
         EXPECT_EQ(input->rawFile, c.file);
     }
     EXPECT_FALSE(readMessageForArchive(dir.filePath("no-such-file.eml"), {}));
+}
+
+// Real mail carries values longer than the index columns: a long company
+// name, a subject that runs on, a Message-ID a mailing list grew.
+TEST_F(Registration, OverlongValuesAreCutToTheirColumnsAndTheKeyStaysUnique) {
+    const QString company = QStringLiteral("株式会社") + QString(60, QChar(0x6771)) + QStringLiteral("ホールディングス");
+    ASSERT_EQ(company.size(), 72);
+    const QString longId = u'<' + QString(296, u'x') + QStringLiteral("@example.jp>");
+    const QString path = mail(QStringLiteral("long.eml"), longId, QString(300, QChar(0x4EF6)));
+    RegistrationInput input = readForRegistration(path);
+    input.record.Sender_Name = company;
+    // The 64th character is an emoji, two UTF-16 units: it is kept whole.
+    input.record.Recieve_Name = QString(63, u'r') + QStringLiteral("😀tail");
+    input.record.Sender_Address = QString(300, u'a') + QStringLiteral("@example.jp");
+
+    MessageRegistrar registrar(archive.db());
+    const RegistrationResult first = registrar.registerMessage(input);
+    ASSERT_EQ(first.outcome, RegistrationOutcome::Stored) << first.message.toStdString();
+
+    QSqlQuery q(archive.db());
+    ASSERT_TRUE(q.exec("select Message_ID, Sender_Name, Recieve_Name, Sender_Address, Message_Subject "
+                       "from Message_IdxTbl") && q.next());
+    const QString key = q.value(0).toString();
+    EXPECT_EQ(key.size(), 256);
+    EXPECT_TRUE(key.startsWith(longId.left(200)));
+    EXPECT_EQ(q.value(1).toString(), company.left(64));
+    EXPECT_EQ(q.value(2).toString(), QString(63, u'r') + QStringLiteral("😀"));
+    EXPECT_EQ(q.value(3).toString().size(), 256);
+    EXPECT_EQ(q.value(4).toString(), QString(256, QChar(0x4EF6)));
+    EXPECT_EQ(archive.storedBytes(key), readAll(path)) << "the mail file stays whole";
+
+    // The same mail again finds its row; an ID that differs only past the
+    // cut is another mail.
+    EXPECT_EQ(registrar.registerMessage(input).outcome, RegistrationOutcome::Updated);
+    RegistrationInput other = input;
+    other.record.Message_ID = u'<' + QString(296, u'x') + QStringLiteral("@example.com>");
+    EXPECT_EQ(registrar.registerMessage(other).outcome, RegistrationOutcome::Stored);
+    EXPECT_EQ(archive.count("Message_IdxTbl"), 2);
+    EXPECT_EQ(archive.count("Message_DatTBL"), 2);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ const Case kCases[] = {
     {"list_fits_with_separate_values", {"list", "--db", "/nonexistent/x.fdb", "--host", ""}, {}, 1},
     {"reindex_takes_no_json", {"reindex", "--json"}, "unknown option --json"},
     {"reindex_fits", {"reindex", kNoArchive, kEmbedded}, {}, 1},
-    {"import_needs_a_file", {"import", kNoArchive, kEmbedded}, "FILE is missing"},
+    {"import_needs_a_path", {"import", kNoArchive, kEmbedded}, "PATH is missing"},
     {"import_fits", {"import", "a.eml", "b.eml", kNoArchive, kEmbedded}, {}, 1},
     {"show_needs_the_date", {"show", "--id", "<a@x>"}, "--date is missing"},
     {"show_date_must_read", {"show", "--id", "<a@x>", "--date", "yesterday"},

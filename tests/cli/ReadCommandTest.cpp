@@ -58,4 +58,26 @@ TEST(ReadCommand, WrongUsageAndMissingFilesFail) {
     EXPECT_FALSE(missing.err.isEmpty());
 }
 
+TEST(ReadCommand, AFolderOrAFileThatIsNoMailFails) {
+    TemporaryHome home;
+    writeAll(home.path() + "/notes.eml", "just some words\nand more\n");
+    const std::pair<QString, QByteArray> cases[] = {{home.path(), "is a folder"},
+                                                    {home.path() + "/notes.eml", "is not a mail file"}};
+    for (const auto& [path, reason] : cases) {
+        const CliRun run = runCli({"read", path});
+        EXPECT_EQ(run.exitCode, 1) << path.toStdString();
+        EXPECT_TRUE(run.err.contains(reason)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+TEST(ReadCommand, ANulAmongTheHeadersOfAFileCutsNothing) {
+    TemporaryHome home;
+    constexpr char kMail[] = "Message-ID: <ab\0cd@example.jp>\r\nSubject: x\r\n\r\nbody\0\r\n";
+    writeAll(home.path() + "/nul.eml", QByteArray(kMail, sizeof kMail - 1));
+    const CliRun run = runCli({"read", home.path() + "/nul.eml"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("`Message_ID`: <abcd@example.jp>\n")) << run.out.toStdString();
+}
+
 }  // namespace

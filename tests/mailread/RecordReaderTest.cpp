@@ -114,6 +114,22 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"account_key", "X-Account-Key: account3\r\n", &R::Account_Key, "account3"}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// Malformed but readable headers keep their text.
+constexpr char kNulHeaders[] = "Message-ID: <ab\0cd@example.jp>\r\nSubject: s\0t\r\n";
+const QByteArray nulInId(kNulHeaders, sizeof kNulHeaders - 1);
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, RecordField,
+    ::testing::Values(
+        FieldCase{"nul_does_not_cut_the_message_id", nulInId, &R::Message_ID, "<abcd@example.jp>"},
+        FieldCase{"nul_does_not_cut_the_subject", nulInId, &R::Message_Subject, "st"},
+        FieldCase{"dotted_time_keeps_its_time", "Date: Fri, 15 May 2026 15.05.33 +0900\r\n", &R::Message_Date,
+                  "2026/05/15 15:05:33"},
+        FieldCase{"dotted_time_without_seconds", "Date: Fri, 15 May 2026 9.05 +0900\r\n", &R::Message_Date,
+                  "2026/05/15 9:05:00"},
+        FieldCase{"null_address_keeps_its_name", "From: MAILER-DAEMON <>\r\n", &R::Sender_Name, "MAILER-DAEMON"},
+        FieldCase{"null_address_is_empty", "From: MAILER-DAEMON <>\r\n", &R::Sender_Address, ""}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 TEST(MonthStrToNum, FindsTheFirstAbbreviationInTheToken) {
     const std::pair<const char*, const char*> cases[] = {
         {"Jan", "01"}, {"JUNE", "06"}, {"Sept.", "09"}, {"december", "12"}, {"xyz", "0"}, {"", "0"}};

@@ -97,8 +97,14 @@ TEST_F(CliTest, SmtpPasswordIsStoredPrivatelyAndShown) {
     ASSERT_EQ(stat(QFile::encodeName(file).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(runCli({QStringLiteral("smtp-password"), QStringLiteral("show")}).out, QStringLiteral("パス word\n"));
-    EXPECT_EQ(runCli({QStringLiteral("smtp-password"), QStringLiteral("set")}, "\n").exitCode, 1);
-    EXPECT_EQ(Decrypt_PassCode(test::readAll(file)), QStringLiteral("パス word"));
+    // Blank, multi-line and NUL input is refused and the stored password kept.
+    for (const QByteArray& typed : {QByteArray("\n"), QByteArray(" \t \r\n"), QByteArray("new\nsecond line\n"),
+                                    QByteArray("new\0pass\n", 9)}) {
+        const CliResult refused = runCli({QStringLiteral("smtp-password"), QStringLiteral("set")}, typed);
+        EXPECT_EQ(refused.exitCode, 1) << typed.toStdString();
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("stored password is kept"))) << refused.err.toStdString();
+        EXPECT_EQ(Decrypt_PassCode(test::readAll(file)), QStringLiteral("パス word"));
+    }
     EXPECT_EQ(runCli({QStringLiteral("smtp-password")}).exitCode, 2);
 }
 

@@ -6,6 +6,7 @@
 #include "tests/session/MessageViewFixture.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QSqlQuery>
 
 namespace korvessa::test {
@@ -71,6 +72,30 @@ TEST_F(ImportTest, EachFileAskedWhileShownWithCountsThreeTwoOne) {
     EXPECT_EQ(dialogs.shownAtQuestion,
               (QStringList{QStringLiteral("one"), QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
     EXPECT_EQ(registered(), (QStringList{QStringLiteral("one"), QStringLiteral("three")}));
+}
+
+// A folder dropped on the window: its mail files at any depth, and nothing
+// else, go through the same questions as files chosen in the open dialog.
+TEST_F(ImportTest, DroppedFolderGoesThroughTheConfirmationFlow) {
+    const QString folder = home.path() + QStringLiteral("/dropped");
+    QDir().mkpath(folder + QStringLiteral("/sub"));
+    writeAll(folder + QStringLiteral("/a-one.eml"), mailText(QStringLiteral("one")));
+    writeAll(folder + QStringLiteral("/sub/b-two.EML"), mailText(QStringLiteral("two")));
+    writeAll(folder + QStringLiteral("/sub/notes.txt"), "no mail");
+    writeAll(folder + QStringLiteral("/sub/c.mbox"), "From a@x Wed May  1 10:00:00 2024\n" + mailText("three"));
+    dialogs.yesNoAnswers = {false, true, false};
+    import.DropFolders({folder});
+
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
+    ASSERT_EQ(dialogs.questions.size(), 3u);
+    EXPECT_TRUE(dialogs.questions[1].text.startsWith(QStringLiteral("【ファイル名】<2>\r\na-one.eml\r\n")));
+    EXPECT_TRUE(dialogs.questions[2].text.startsWith(QStringLiteral("【ファイル名】<1>\r\nb-two.EML\r\n")));
+    EXPECT_EQ(registered(), QStringList{QStringLiteral("one")});
+
+    dialogs.questions.clear();
+    import.DropFolders({home.path() + QStringLiteral("/dropped/sub/notes.txt")});
+    EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("メールファイルではありません")});
+    EXPECT_TRUE(dialogs.questions.empty());
 }
 
 TEST_F(ImportTest, RefusedTextFileThenMailAsksOnceWithCountOne) {

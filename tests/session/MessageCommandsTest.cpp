@@ -4,6 +4,7 @@
 #include "archive/ArchiveTable.h"
 #include "archive/ExportName.h"
 #include "archive/MessageFetch.h"
+#include "mailread/ReadingTexts.h"
 #include "session/MessageCommands.h"
 #include "tests/archive/ArchiveTestSupport.h"
 #include "tests/session/MessageViewFixture.h"
@@ -67,7 +68,7 @@ TEST_F(RowCommands, ShowRefusesAStoredFileThatIsNoMail) {
     QSqlQuery q(archive.db());
     ASSERT_TRUE(q.exec("update Message_DatTBL set Message_FileName = 'note.TXT', Message_FileExt = '.TXT'"));
     rowCommands().DispMsgDatExecute();
-    EXPECT_EQ(dialogs.messages, QStringList{archivetext::NotAMailFile});
+    EXPECT_EQ(dialogs.messages, QStringList{readingtext::NotAMailFile});
     EXPECT_TRUE(view.record.Message_Subject.isEmpty());
     EXPECT_EQ(shown.source(), MessageSource::None);
     EXPECT_FALSE(QFile::exists(workFolder + "note.TXT"));
@@ -80,7 +81,7 @@ TEST_F(RowCommands, FetchOfAMissingRawRowFailsWithoutWriting) {
     ASSERT_TRUE(key);
     EXPECT_FALSE(FetchMsgDat(archive.db(), *key, workFolder, dialogs));
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].startsWith("Cannot create file")) << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(dialogs.messages[0].startsWith(archivetext::WorkCopyUnwritable.section(u':', 0, 0))) << dialogs.messages[0].toStdString();
     EXPECT_TRUE(QDir(workFolder).isEmpty());
 }
 
@@ -118,6 +119,16 @@ TEST_F(RowCommands, ExportCopyFailureIsReportedAndLeavesTheTargetAlone) {
     EXPECT_FALSE(QFile::exists(workFolder + "abc.eml"));
 }
 
+TEST(ExportName, LongSubjectsAreCutToOneFileNameKeepingTheExtension) {
+    const QDateTime date(QDate(2024, 5, 1), QTime(13, 45, 30));
+    // 199 characters: 83 of three UTF-8 bytes (249), then an emoji that
+    // would cross the 251 bytes left beside ".eml", then more.
+    const QString subject = QString(83, QChar(0x898B)) + QStringLiteral("😀") + QString(115, QChar(0x7A4D));
+    const QString name = proposedExportName("[Subject]_[DateTime]", subject, date, "abc.eml");
+    EXPECT_EQ(name, QString(83, QChar(0x898B)) + ".eml");
+    EXPECT_EQ(name.toUtf8().size(), 253);
+}
+
 TEST(ExportName, TemplatesAndFilters) {
     const QDateTime date(QDate(2024, 5, 1), QTime(13, 45, 30));
     const struct {
@@ -129,7 +140,11 @@ TEST(ExportName, TemplatesAndFilters) {
         {"[Subject]_[DateTime]", "見積書", "abc.eml", "見積書_202405011345.eml"},
         {"[Date]-[subject]", "見積書", "abc.eml", "20240501-見積書.eml"},
         {"[datetime]", "見積書", "abc.eml", "[datetime].eml"},
-        {"[SUBJECT]", "a/b: [Date] [DateTime]", "noext", "a/b: 20240501 202405011345"},
+        {"[SUBJECT]", "a/b: [Date] [DateTime]", "noext", "a_b: 20240501 202405011345"},
+        {"[Subject]", "../../escaped", "abc.eml", ".._.._escaped.eml"},
+        {"[Subject]", "見積 1/2", "abc.eml", "見積 1_2.eml"},
+        {"[Subject]", "..", "noext", "__"},
+        {"[Subject]_[Date]", "tab\there\r\n", "abc.eml", "tab_here___20240501.eml"},
         {"x[Subject]x[Subject]", "s", "a.b.msg", "xsxs.msg"},
     };
     for (const auto& n : names)

@@ -1,6 +1,7 @@
 // Reading a mail into the message view: fields, body, HTML, attachments,
 // raw source, the reading flags, and the clearing of the view.
 #include "mailread/FileAssociationDetails.h"
+#include "mailread/ReadingTexts.h"
 #include "session/AttachmentListEvents.h"
 #include "tests/session/MessageViewFixture.h"
 
@@ -108,7 +109,9 @@ TEST_F(PresentationTest, BodiesAndAttachmentsOfMadeMails) {
          MDatType::PlainText, QStringLiteral("本文です\r\n"), false, {QStringLiteral("ver.dat"), QStringLiteral("README")}},
         {"PGP block", multipartMail({pgpPlain}), MDatType::Pgp,
          QStringLiteral("-----BEGIN PGP MESSAGE-----\r\nhQEMA\r\n-----END PGP MESSAGE-----\r\n"), false, {}},
-        {"single part without Content-Type", "Subject: none\r\n\r\nbody text\r\n", MDatType::PlainText, {}, false, {}},
+        // Plain text by the RFC 2045 default, so its body is stored and found.
+        {"single part without Content-Type", "Subject: none\r\n\r\nbody text\r\n", MDatType::PlainText,
+         QStringLiteral("body text\r\n"), false, {}},
         {"single part HTML", "Subject: h\r\nContent-Type: text/html; charset=UTF-8\r\n\r\n<b>太字</b>\r\n",
          MDatType::Html, {}, true, {}},
         {"single part plain", "Subject: p\r\nContent-Type: text/plain; charset=UTF-8\r\n\r\n一行\r\n",
@@ -182,7 +185,7 @@ TEST_F(PresentationTest, StoredMessageDoesNotOfferRegistration) {
 
     // A file the program does not read leaves nothing on screen to register.
     EXPECT_FALSE(shown.show(MessageSource::DiskFile, writeMail(QStringLiteral("n.txt"), "text")));
-    EXPECT_EQ(dialogs.messages, QStringList{kNotMailFile});
+    EXPECT_EQ(dialogs.messages, QStringList{readingtext::NotAMailFile});
     EXPECT_EQ(shown.source(), MessageSource::None);
     EXPECT_TRUE(shown.file().isEmpty());
 }

@@ -8,7 +8,7 @@
 #include "ui/HtmlView.h"
 #include "ui/MainWindow.h"
 #include "ui/PageArea.h"
-#include "ui/Themes.h"
+#include "ui/ThemeStyles.h"
 #include "ui/UpperPane.h"
 #include "ui/archive/TDBListFrm.h"
 
@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QTextBlock>
 #include <QLabel>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QWebEnginePage>
@@ -159,6 +161,22 @@ TEST_F(MainWindowTest, DroppedMessageDataIsReadThroughTheWorkFolder) {
     EXPECT_TRUE(window()->bodyView()->isVisible());
 }
 
+TEST_F(MainWindowTest, ADroppedFolderIsReadThroughTheImport) {
+    QTemporaryDir dropped;
+    QDir().mkpath(dropped.filePath("inbox/2024"));
+    writeAll(dropped.filePath("inbox/2024/mail.eml"), readAll(rubyMailSample(kJapaneseMultipart)));
+    writeAll(dropped.filePath("inbox/notes.txt"), "no mail");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped.filePath("inbox"))});
+    EXPECT_TRUE(ui::UpperPane::acceptsDrag(&data));
+    QSignalSpy items(window()->upperPane(), &ui::UpperPane::dropped);
+
+    window()->upperPane()->takeDrop(&data);
+    EXPECT_EQ(items.count(), 0) << "a folder is no item";
+    EXPECT_EQ(pages().field(7)->text(), QStringLiteral("testing"));
+    EXPECT_EQ(window()->shown().file(), dropped.filePath("inbox/2024/mail.eml"));
+}
+
 TEST_F(MainWindowTest, CommandAreaAndStatusBar) {
     QStringList menus;
     for (QAction* a : window()->menuBar()->actions()) menus << a->text();
@@ -184,6 +202,27 @@ TEST_F(MainWindowTest, CommandAreaAndStatusBar) {
     EXPECT_TRUE(window()->statusPanel(0)->text().isEmpty());
     EXPECT_TRUE(tabShown(Page::DbFile));
     EXPECT_FALSE(body->isVisible());
+    window()->commands().execute(Command::DBBackup);
+    EXPECT_TRUE(body->isVisible());
+}
+
+TEST_F(MainWindowTest, SenderViewTakesTheUpperPaneAndItsPage) {
+    QTextEdit* body = window()->bodyView();
+    window()->commands().execute(Command::MLSender);
+    EXPECT_TRUE(window()->commands().isChecked(Command::MLSender));
+    EXPECT_FALSE(body->isVisible());
+    EXPECT_TRUE(tabShown(Page::MailSend));
+    EXPECT_EQ(pages().currentIndex(), static_cast<int>(Page::MailSend));
+    QWidget* panel = window()->findChild<QWidget*>(QStringLiteral("senderPanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(window()->findChild<QTextEdit*>(QStringLiteral("templateEditor"))->isVisible());
+    if (const QByteArray folder = qgetenv("KORVESSA_SCREENSHOT_DIR"); !folder.isEmpty())
+        window()->grab().save(QString::fromUtf8(folder) + QStringLiteral("/window-sender-view.png"));
+    // The file-processing view replaces it; leaving that brings the mail view back.
+    window()->commands().execute(Command::DBBackup);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(tabShown(Page::MailSend));
     window()->commands().execute(Command::DBBackup);
     EXPECT_TRUE(body->isVisible());
 }

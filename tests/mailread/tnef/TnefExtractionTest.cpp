@@ -56,7 +56,7 @@ protected:
 
     TnefExtraction run(const QByteArray& mail, const QStringList& captions) {
         EXPECT_TRUE(reader_.loadBytes(mail));
-        return DecryptTnefA1Execute(reader_, captions, folders_, dialogs_);
+        return extractTnefAttachments(reader_, captions, folders_, dialogs_);
     }
     QStringList filesIn2nd() const { return QDir(folders_.tnefFolder()).entryList(QDir::Files, QDir::Name); }
 

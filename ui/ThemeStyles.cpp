@@ -1,4 +1,4 @@
-#include "ui/Themes.h"
+#include "ui/ThemeStyles.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,0 +1,60 @@
+#include "mailread/MailCollection.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <optional>
+
+namespace korvessa {
+namespace {
+
+std::optional<MailSourceKind> kindByExtension(const QFileInfo& file) {
+    const QString suffix = file.suffix().toLower();
+    if (suffix == QStringLiteral("eml")) return MailSourceKind::Eml;
+    if (suffix == QStringLiteral("msg")) return MailSourceKind::Msg;
+    if (suffix == QStringLiteral("mbox")) return MailSourceKind::Mbox;
+    return std::nullopt;
+}
+
+void addFile(MailCollection& collection, const QFileInfo& file, MailSourceKind kind, bool named) {
+    collection.sources.push_back({file.filePath(), kind, file.size(), named});
+    collection.totalBytes += file.size();
+}
+
+}  // namespace
+
+bool looksLikeMbox(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(5) == "From ";
+}
+
+MailCollection collectMail(const QStringList& paths) {
+    MailCollection collection;
+    for (const QString& path : paths) {
+        const QFileInfo named(path);
+        if (named.isDir()) {
+            QStringList files;
+            QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (it.hasNext()) files << it.next();
+            std::sort(files.begin(), files.end());
+            for (const QString& f : files) {
+                const QFileInfo file(f);
+                if (const auto kind = kindByExtension(file)) addFile(collection, file, *kind, false);
+                else collection.skipped.push_back({f, skipreason::NotMail, false});
+            }
+        } else if (!named.exists()) {
+            collection.skipped.push_back({path, skipreason::Missing, true});
+        } else if (const auto kind = kindByExtension(named)) {
+            addFile(collection, named, *kind, true);
+        } else if (looksLikeMbox(path)) {
+            // Mail clients export mbox files without an extension ("Inbox").
+            addFile(collection, named, MailSourceKind::Mbox, true);
+        } else {
+            collection.skipped.push_back({path, skipreason::NotMail, true});
+        }
+    }
+    return collection;
+}
+
+}  // namespace korvessa
