@@ -128,7 +128,7 @@ void MailImport::DropFolders(const QStringList& paths) {
     for (const MailSource& source : collectMail(paths).sources)
         if (source.kind != MailSourceKind::Mbox) files << source.path;
     if (files.isEmpty())
-        dialogs_.showMessage(kNotMailFile);
+        dialogs_.showMessage(readingtext::NotAMailFile);
     else
         importFiles(files);
     window_.setBodyViewVisible(true);
