@@ -55,6 +55,8 @@ void UpperPane::setFileLists(QWidget* lists) {
     delete layout()->replaceWidget(fileLists_, lists);
     delete fileLists_;
     fileLists_ = lists;
+}
+
 void UpperPane::setSenderPanel(QWidget* panel) {
     delete layout()->replaceWidget(senderPanel_, panel);
     delete senderPanel_;
