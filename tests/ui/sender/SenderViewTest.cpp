@@ -10,7 +10,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
-#include "ui/Themes.h"
+#include "ui/ThemeStyles.h"
 #include "ui/sender/AttachmentPane.h"
 #include "ui/sender/SenderPage.h"
 #include "ui/sender/SenderView.h"
