@@ -11,6 +11,9 @@
 #include "ui/ThemeStyles.h"
 #include "ui/UpperPane.h"
 #include "ui/archive/TDBListFrm.h"
+#include "ui/backup/FileProcessingPage.h"
+#include "ui/settings/AboutBox.h"
+#include "ui/settings/DBSetDialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -85,6 +88,9 @@ MainWindow::MainWindow(const AppFolders& folders, const StartArguments& argument
     session_.load();
     archive_ = std::make_unique<ArchiveStartup>(session_.folders(), TerminateState);
     archive_->takeLock(session_.settings);
+    fileProcessing_ = std::make_unique<FileProcessingPage>(session_.settings, session_.sideFiles, *archive_, dialogs_);
+    pages_->setFileProcessingPage(fileProcessing_->page());
+    upper_->setFileLists(fileProcessing_->fileLists());
     applyStartTheme(arguments);
     // The archive list opens only over a connection the data module made.
     commands_.setEnabled(Command::DBConnect, false);
@@ -207,13 +213,8 @@ void MainWindow::bindCommands() {
     using C = Command;
     commands_.setHandler(C::FileExit1, [this] { close(); });
     commands_.setHandler(C::DBFileSet, [this] {
-        views_.DBFileSetExecute(
-            [this] {
-                QMessageBox box(QMessageBox::NoIcon, commandInfo(Command::DBFileSet).caption,
-                                commandInfo(Command::DBFileSet).caption, QMessageBox::Close, this);
-                box.exec();
-            },
-            session_.folders().MyAppDataPath, windowTitle());
+        views_.DBFileSetExecute([this] { showDatabaseSettings(); }, session_.folders().MyAppDataPath,
+                                [this] { return windowTitle(); });
     });
     commands_.setHandler(C::EditorPrint, [this] { printBodyView(); });
     for (int n = 0; n <= 4; ++n) commands_.setHandler(themeCommand(n), [this, n] { chooseTheme(n); });
@@ -223,11 +224,29 @@ void MainWindow::bindCommands() {
     });
     commands_.setHandler(C::FontBarShow, [this] { showBarAgain(fontBar_, Command::FontBarShow); });
     commands_.setHandler(C::ButtonBarShow, [this] { showBarAgain(buttonBar_, Command::ButtonBarShow); });
-    commands_.setHandler(C::About, [this] {
-        QMessageBox box(QMessageBox::NoIcon, commandInfo(Command::About).caption, kApplicationTitle,
-                        QMessageBox::Ok, this);
-        box.exec();
-    });
+    commands_.setHandler(C::About, [this] { showVersionBox(); });
+}
+
+void MainWindow::showDatabaseSettings() {
+    if (!archive_) return;
+    TDBSetFrm form(*archive_, session_.settings, dialogs_);
+    DBSetDialog dialog(form, dialogs_, appliedTheme_, this);
+    dialog.exec();
+    TDm_Ldb& dataModule = archive_->dataModule();
+    setWindowTitle(dataModule.windowTitle());
+    commands_.setEnabled(Command::DBConnect, dataModule.DBConnectEnabled());
+}
+
+void MainWindow::showVersionBox() {
+    bool restart = false;
+    AboutBox box(session_.folders(), session_.common_ConfigFlg, dialogs_, appliedTheme_, [&restart] { restart = true; },
+                 this);
+    box.exec();
+    // The folders may have moved; a restart closes without writing settings.
+    if (!restart) return;
+    restartRequested_ = true;
+    restartArguments_ = QApplication::arguments().mid(1);
+    close();
 }
 
 void MainWindow::applyStartTheme(const StartArguments& arguments) {

@@ -86,6 +86,18 @@ PageArea::PageArea(MainWindowViews& views, MessageView& view, ParameterTable& pa
     syncMessage();
 }
 
+void PageArea::setFileProcessingPage(QWidget* page) {
+    const int index = static_cast<int>(Page::DbFile);
+    QWidget* old = widget(index);
+    const QString caption = tabText(index);
+    const bool visible = isTabVisible(index);
+    removeTab(index);
+    delete old;
+    insertTab(index, page, caption);
+    setTabVisible(index, visible);
+    pages_[static_cast<size_t>(Page::DbFile)] = page;
+}
+
 void PageArea::setListWindow(QWidget* list) {
     const int index = static_cast<int>(Page::DbList);
     QWidget* old = widget(index);

@@ -26,6 +26,13 @@ void QtUserDialogs::setStatusText(const QString& text) {
     if (statusSink_) statusSink_(text);
 }
 
+void QtUserDialogs::showProgress(const QString& text) {
+    setStatusText(text);
+    // Paints and other window events, but no clicks or keys: a command
+    // started inside the copy would see half a run.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 FileChoice QtUserDialogs::chooseFilesToOpen(const FileDialogRequest& request) {
     QFileDialog dialog(parent_, request.caption, request.folder);
     dialog.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);

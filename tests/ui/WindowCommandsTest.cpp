@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
@@ -34,6 +35,25 @@ protected:
     }
     QString shownSubject() { return window().pageArea()->field(7)->text(); }
 };
+
+TEST_F(WindowCommands, FileProcessingViewAndDatabaseSettingsAreTheWorkingOnes) {
+    startWindow();
+    ASSERT_TRUE(window().commands().execute(Command::DBBackup));
+    ui::PageArea* pages = window().pageArea();
+    EXPECT_EQ(pages->currentIndex(), static_cast<int>(Page::DbFile));
+    bool selectAllShown = false;
+    for (QPushButton* b : pages->currentWidget()->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("一括選択")) selectAllShown = true;
+    EXPECT_TRUE(selectAllShown) << "the page is the file-processing view, not a heading";
+
+    QString title;
+    modals.answerNext([&](QWidget& dialog) {
+        title = dialog.windowTitle();
+        dialog.close();
+    });
+    ASSERT_TRUE(window().commands().execute(Command::DBFileSet));
+    EXPECT_EQ(title, QStringLiteral("DB設定"));
+}
 
 TEST_F(WindowCommands, DBUpdateAfterShowingAStoredMessageNeverStoresTheOpenedFileUnderItsKey) {
     const QString stored = mail("stored.eml", "<stored@x>", "Wed, 01 May 2024 13:45:00 +0900", "保存済み");
