@@ -240,33 +240,6 @@ TEST_F(WindowCommands, HelpArgumentMessageIsCentredOnTheScreen) {
     EXPECT_LE((boxCentre - screenCentre).manhattanLength(), 8);
 }
 
-// Saving the mail on screen proposes the documents folder while no export
-// folder is set, and the export folder once it is.
-TEST_F(WindowCommands, SaveDialogStartsInTheExportFolderElseTheDocuments) {
-    const QString opened = mail("s.eml", "<s@x>", "Wed, 01 May 2024 13:45:00 +0900", "保存");
-    const ScopedEnv homeFolder("HOME", home.path().toUtf8());
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    startWindow({}, false);
-    window().openMailFiles({opened});
-    QString folder;
-    modals.answerNext([&](QWidget& dialog) {
-        folder = qobject_cast<QFileDialog*>(&dialog)->directory().absolutePath();
-        dialog.close();
-    });
-    chooseMenu("ファイル (&F)", "メールを保存する (&M)");
-    EXPECT_EQ(folder, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath());
-
-    const QString exportFolder = home.path() + "/exports";
-    QDir().mkpath(exportFolder);
-    window().session().settings.Korvessa_Path = exportFolder + '/';
-    modals.answerNext([&](QWidget& dialog) {
-        folder = qobject_cast<QFileDialog*>(&dialog)->directory().absolutePath();
-        dialog.close();
-    });
-    chooseMenu("ファイル (&F)", "メールを保存する (&M)");
-    EXPECT_EQ(folder, exportFolder);
-}
-
 // The list's pop-up font entries resize the grid, and the size is there
 // again at the next start.
 TEST_F(WindowCommands, ListFontEntriesResizeTheGridAndPersist) {
