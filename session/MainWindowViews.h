@@ -93,6 +93,8 @@ Q_SIGNALS:
     void caretPanelCleared();
     // The archive list closed: what is on screen may no longer be registered.
     void archiveListClosed();
+    // The archive list's cell font size changed.
+    void listFontSizeChanged(int points);
 
 private:
     // The file-processing and sender views: turn `self` on with `enter` or

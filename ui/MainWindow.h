@@ -85,6 +85,7 @@ private:
     void bindCommands();
     void applyStartTheme(const StartArguments& arguments);
     void applySettings();
+    QSize firstStartSize() const;
     void storeSettings();
     void syncViews();
     void syncBody();

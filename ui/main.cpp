@@ -5,6 +5,7 @@
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "app/Themes.h"
+#include "ui/Application.h"
 #include "ui/HtmlView.h"
 #include "ui/MainWindow.h"
 #include "ui/SplashView.h"
@@ -30,7 +31,7 @@ std::optional<QStringList> run() {
             instance.notifyRunning(parseStartArguments(QApplication::arguments().mid(1)).mailFiles);
             return std::nullopt;
         case SingleInstance::Role::Failed:
-            QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
+            QMessageBox::critical(nullptr, kProgramTitle,
                                   QStringLiteral("プログラムを起動できません。"));
             return std::nullopt;
         case SingleInstance::Role::Primary:
@@ -79,8 +80,7 @@ int main(int argc, char** argv) {
     ui::registerMailScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Korvessa管理"));
-    QApplication::setDesktopFileName(QStringLiteral("korvessa"));
+    ui::setUpApplication(app);
 
     // Started again only after the instance marker of this run is released.
     if (const std::optional<QStringList> restart = run())
