@@ -34,6 +34,12 @@ QString AppFolders::allUsersFolder() {
     return withSeparator(firstConfigDir()) + QString::fromUtf16(kVendorSubfolder) + u'/';
 }
 
+bool AppFolders::individualConfigurationExists(const QString& executableName) {
+    const QString ini = QFileInfo(executableName).completeBaseName() + QStringLiteral(".ini");
+    if (!QFileInfo(perUserFolder()).isDir()) return false;
+    return QFileInfo(perUserFolder() + ini).isFile() || !QFileInfo(allUsersFolder() + ini).isFile();
+}
+
 QString AppFolders::htmlViewDataFolder() const {
     return MyAppDataPath + executableName + QStringLiteral(".WebView2");
 }
@@ -43,7 +49,7 @@ AppFolders AppFolders::resolve(const QString& programFolder, const QString& exec
     f.executableName = executableName;
     f.ProgramFolder = withSeparator(programFolder);
     f.CompiledHelpFile = f.ProgramFolder + QStringLiteral("help/index.html");
-    if (QFileInfo(perUserFolder()).isDir())
+    if (individualConfigurationExists(executableName))
         f.MyAppDataPath = perUserFolder();
     else if (QFileInfo(allUsersFolder()).isDir())
         f.MyAppDataPath = allUsersFolder();

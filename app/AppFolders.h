@@ -43,6 +43,12 @@ struct AppFolders {
     // Candidate 1 and 2 of the data folder rule, whether or not they exist.
     static QString perUserFolder();
     static QString allUsersFolder();
+    // Whether the per-user folder holds the individual configuration: it
+    // exists and holds its own settings file, or the all-users folder holds
+    // none. A per-user folder left with only the user's own files (the
+    // embedded archive) after a switch to the shared configuration no longer
+    // counts once the shared folder has settings.
+    static bool individualConfigurationExists(const QString& executableName);
 };
 
 // The folder name under the XDG configuration folders.

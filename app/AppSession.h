@@ -26,6 +26,8 @@ public:
     explicit AppSession(AppFolders folders);
 
     const AppFolders& folders() const { return folders_; }
+    // The switch between individual and shared configuration moves them.
+    AppFolders& folders() { return folders_; }
     Settings settings;
     SideFileContents sideFiles;
     // While false, close leaves the settings file and side files untouched.

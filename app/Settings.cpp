@@ -49,6 +49,7 @@ int Settings::keepOnDesktopHorizontally(int left, int width, int desktopLeft, in
 void Settings::load(const IniFile& ini) {
     Left = ini.readInteger(kWindow, QStringLiteral("Left"), 50);
     Top = ini.readInteger(kWindow, QStringLiteral("Top"), 50);
+    windowSizeStored = ini.hasKey(kWindow, QStringLiteral("Width")) && ini.hasKey(kWindow, QStringLiteral("Height"));
     Width = ini.readInteger(kWindow, QStringLiteral("Width"), 640);
     Height = ini.readInteger(kWindow, QStringLiteral("Height"), 480);
     Panel1Height = std::max(10, ini.readInteger(kWindow, QStringLiteral("Panel1Height"), 300));

@@ -28,6 +28,8 @@ struct ListColumns {
 struct Settings {
     // Window
     int Left = 50, Top = 50, Width = 640, Height = 480;
+    // The file held the window's size: false at the first start.
+    bool windowSizeStored = false;
     int Panel1Height = 300;
     bool TreeViewSW = true;
     int TreeViewWidth = 160;

@@ -31,6 +31,9 @@ public:
     virtual void showMessage(const QString& text) = 0;
     // The third status-bar panel: progress and short results.
     virtual void setStatusText(const QString& text) = 0;
+    // Progress inside one long step (a large copy). The window keeps painting
+    // while it shows it but takes no input, so no other command runs inside.
+    virtual void showProgress(const QString& text) { setStatusText(text); }
     virtual FileChoice chooseFilesToOpen(const FileDialogRequest& request) = 0;
     // The chosen path, or empty when cancelled.
     virtual QString chooseFileToSave(const FileDialogRequest& request) = 0;

@@ -27,6 +27,8 @@ public:
     bool emb_Flg() const { return emb_Flg_; }
     bool Semafore_Flg() const { return semafore_.Semafore_Flg(); }
     TDm_Ldb& dataModule() { return dataModule_; }
+    // The lock file the database settings move to another archive's folder.
+    SemaforeLock& semafore() { return semafore_; }
     // Why the default archive could not be made, if it could not.
     QString creationError() const { return creationError_; }
 

@@ -7,8 +7,10 @@
 
 namespace korvessa {
 
-bool runHiddenAndWait(const QString& program, const QStringList& arguments, bool& TerminateState) {
+bool runHiddenAndWait(const QString& program, const QStringList& arguments, bool& TerminateState,
+                      const QProcessEnvironment& environment) {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
     bool started = true;

@@ -73,6 +73,17 @@ void TDm_Ldb::open(const ConnectionTarget& target) {
         windowTitle_ = kProgramTitle;
         disconnect();
     }
+    writeTitleFile();
+}
+
+void TDm_Ldb::retarget(const ConnectionTarget& target) {
+    disconnect();
+    target_ = target;
+    windowTitle_ = target_.windowTitle();
+    writeTitleFile();
+}
+
+void TDm_Ldb::writeTitleFile() const {
     // The title file only mirrors the title; a folder that cannot take it
     // changes nothing for this run.
     if (writesTitleFile) writeFormTitle(folders_.MyAppDataPath, windowTitle_);
@@ -87,15 +98,22 @@ bool TDm_Ldb::connectAndUpgrade() {
     }
     // The archive's tables are left as found: other installations may
     // share it.
-    return !needsUpgrade(*ods) || upgrade();
+    if (!needsUpgrade(*ods)) return true;
+    if (confirmUpgrade && !confirmUpgrade(target_.path)) return true;
+    if (!upgrade()) return false;
+    if (confirmUpgrade && upgradeDone) upgradeDone();
+    return true;
 }
 
 bool TDm_Ldb::upgrade() {
     disconnect();
-    const QStringList arguments{QStringLiteral("-upgrade"), target_.attachName(),
-                                QStringLiteral("-user"), QStringLiteral("sysdba"),
-                                QStringLiteral("-pass"), QStringLiteral("plovendra")};
-    if (!runHiddenAndWait(upgradeTool, arguments, TerminateState_)) {
+    const QStringList arguments{QStringLiteral("-upgrade"), target_.attachName(), QStringLiteral("-user"),
+                                QStringLiteral("sysdba")};
+    // The tool reads the password from its environment; on its command line
+    // every user of the machine could read it.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ISC_PASSWORD"), QStringLiteral("plovendra"));
+    if (!runHiddenAndWait(upgradeTool, arguments, TerminateState_, environment)) {
         lastError_ = QStringLiteral("%1: cannot be started").arg(upgradeTool);
         return false;
     }

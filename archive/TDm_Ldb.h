@@ -38,6 +38,9 @@ public:
     // "$FormTitle.txt". Never fails loudly: a failure leaves the title
     // "Korvessa管理", the connection closed and `lastError()` set.
     void open(const ConnectionTarget& target);
+    // Takes `target` and its window title (written to "$FormTitle.txt")
+    // without connecting; connect() then tries it.
+    void retarget(const ConnectionTarget& target);
     // Opens the connection with the parameters last given to open().
     bool connect();
     void disconnect();
@@ -47,6 +50,7 @@ public:
     // stays open.
     bool DBConnectEnabled() const { return isConnected(); }
     QString windowTitle() const { return windowTitle_; }
+    void setWindowTitle(const QString& title) { windowTitle_ = title; }
     QString lastError() const { return lastError_; }
     const ConnectionTarget& target() const { return target_; }
 
@@ -56,12 +60,19 @@ public:
     // Reads `MON$Database`; replaced by tests that need another format.
     std::function<std::optional<OdsVersion>(const QSqlDatabase&)> readOdsVersion;
     QString upgradeTool;
+    // Asked before a file in the upgradable format is upgraded, with the
+    // file's name; unset, the upgrade runs unasked (at start). A No leaves
+    // the connection open on the old format.
+    std::function<bool(const QString& databaseName)> confirmUpgrade;
+    // Called after an upgrade that the question above allowed has run.
+    std::function<void()> upgradeDone;
     // The window program mirrors its title in "$FormTitle.txt"; the
     // command-line tool has no window and leaves the file alone.
     bool writesTitleFile = true;
 
 private:
     bool connectAndUpgrade();
+    void writeTitleFile() const;
     bool upgrade();
 
     AppFolders folders_;

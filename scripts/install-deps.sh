@@ -9,6 +9,8 @@ packages=(
   build-essential cmake pkg-config ninja-build
   # GUI and HTML view
   qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-webengine-dev
+  # Qt's own dialogs and buttons in Japanese
+  qt6-translations-l10n
   libgl-dev
   # mail, crypto, transport
   libgmime-3.0-dev libcurl4-openssl-dev libssl-dev libgsf-1-dev

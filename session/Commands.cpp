@@ -73,6 +73,12 @@ MenuEntry item(Command command, const char16_t* caption) {
     return e;
 }
 
+MenuEntry entryWork(Command enabledBy, MenuWork work, const char16_t* caption) {
+    MenuEntry e = item(enabledBy, caption);
+    e.work = work;
+    return e;
+}
+
 MenuEntry separator() {
     return MenuEntry{};
 }
@@ -135,7 +141,8 @@ const Menu& popupMenu(PopupMenu which) {
         {},
         {item(C::DispMsgDat, u"メッセージの表示 (&R)"), item(C::ExprtMsgFile, u"メッセージファイルのエクスポート (&P)"),
          separator(), item(C::DelMsgDat, u"メッセージの削除 (&D)"), separator(),
-         item(C::SetListFontSize, u"フォントサイズ (&S) - 縮小"), item(C::SetListFontSize, u"フォントサイズ (&L) - 拡大")}};
+         entryWork(C::SetListFontSize, MenuWork::S1Click, u"フォントサイズ (&S) - 縮小"),
+         entryWork(C::SetListFontSize, MenuWork::S2Click, u"フォントサイズ (&L) - 拡大")}};
     switch (which) {
         case PopupMenu::TextBodyView: return textBody;
         case PopupMenu::FirstAttachmentList: return firstList;
@@ -189,6 +196,17 @@ void CommandRegistry::deriveEnabled(Command command, std::function<bool()> rule)
 
 void CommandRegistry::setHandler(Command command, std::function<void()> handler) {
     state(command).handler = std::move(handler);
+}
+
+void CommandRegistry::setMenuWork(MenuWork work, std::function<void()> handler) {
+    menuWork_[static_cast<size_t>(work)] = std::move(handler);
+}
+
+bool CommandRegistry::runMenuWork(MenuWork work, Command enabledBy) {
+    const std::function<void()> handler = menuWork_[static_cast<size_t>(work)];
+    if (!isEnabled(enabledBy) || !handler) return false;
+    handler();
+    return true;
 }
 
 bool CommandRegistry::execute(Command command) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace korvessa {
@@ -44,6 +45,12 @@ struct CommandInfo {
 
 const CommandInfo& commandInfo(Command command);
 
+// Work of a menu entry that is no command of its own.
+enum class MenuWork {
+    S1Click,  // the archive list's font one step smaller
+    S2Click,  // one step larger
+};
+
 // One line of a menu: a command with the menu's own caption, a separator, or
 // a submenu holding further entries.
 struct MenuEntry {
@@ -52,6 +59,9 @@ struct MenuEntry {
     QString caption;     // "&" marks the keyboard letter
     QString shortcut;    // "Ctrl+Z" style; empty for none
     std::vector<MenuEntry> entries;  // submenu only
+    // An entry with work of its own, which only takes its enabled state from
+    // `command`; none when the entry runs the command.
+    std::optional<MenuWork> work;
 };
 
 struct Menu {
@@ -90,6 +100,10 @@ public:
 
     // The work a command does; later handlers replace earlier ones.
     void setHandler(Command command, std::function<void()> handler);
+    // The work of menu entries that are no commands of their own.
+    void setMenuWork(MenuWork work, std::function<void()> handler);
+    // Runs the entry's work as a click does: only while `enabledBy` is on.
+    bool runMenuWork(MenuWork work, Command enabledBy);
     bool hasHandler(Command command) const { return static_cast<bool>(state(command).handler); }
     // Runs the command as a user would: nothing happens while it is disabled
     // or has no work bound. True when the work ran.
@@ -111,6 +125,7 @@ private:
     const State& state(Command command) const { return states_[static_cast<size_t>(command)]; }
 
     std::array<State, kCommandCount> states_;
+    std::array<std::function<void()>, 2> menuWork_;
 };
 
 }  // namespace korvessa

@@ -186,13 +186,13 @@ void MainWindowViews::DispTAB3Execute() {
 }
 
 void MainWindowViews::DBFileSetExecute(const std::function<void()>& showSettings, const QString& dataFolder,
-                                       const QString& title) {
+                                       const std::function<QString()>& title) {
     if (archiveOpen()) DBConnectExecute();
     databaseSettingsShown_ = true;
     Q_EMIT changed();
     if (showSettings) showSettings();
     // The title only helps the next start find the window; losing it is harmless.
-    writeFormTitle(dataFolder, title);
+    writeFormTitle(dataFolder, title());
 }
 
 void MainWindowViews::EditorMouseEnter(bool editorHasText) {

@@ -68,10 +68,11 @@ public:
     void DispTAB1Execute();
     void DispTAB3Execute();
     // Closes the archive list and takes the window off the top level, shows
-    // the database settings with `showSettings`, then records `title` in the
-    // per-user "$FormTitle.txt" of `dataFolder`.
+    // the database settings with `showSettings`, then records the window
+    // title as the settings left it (`title`) in "$FormTitle.txt" of
+    // `dataFolder`.
     void DBFileSetExecute(const std::function<void()>& showSettings, const QString& dataFolder,
-                          const QString& title);
+                          const std::function<QString()>& title);
     bool databaseSettingsShown() const { return databaseSettingsShown_; }
 
     // The pointer entered the text body view (or the sender's editor).
@@ -92,6 +93,8 @@ Q_SIGNALS:
     void caretPanelCleared();
     // The archive list closed: what is on screen may no longer be registered.
     void archiveListClosed();
+    // The archive list's cell font size changed.
+    void listFontSizeChanged(int points);
 
 private:
     // The file-processing and sender views: turn `self` on with `enter` or

@@ -228,7 +228,9 @@ bool MessagePresenter::showAttachment(MessagePart& part, TFileAssociationDetails
     list.images = details.images();
     list.iconSize = details.iconSize();
     view_.notifyChanged();
-    Delay(100);
+    // The window paints each item as it comes, without waiting a fixed time
+    // per item: a mail with hundreds of attachments still shows at once.
+    Delay(0);
     window_.setTabVisible(Page::FirstAttachments, true);
     list.items.push_back({name, static_cast<int>(list.items.size())});
     view_.notifyChanged();

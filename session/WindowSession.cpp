@@ -1,11 +1,13 @@
 #include "session/WindowSession.h"
 
+#include "archive/ListControls.h"
 #include "archive/TDm_Ldb.h"
 
 namespace korvessa {
 
 WindowSession::WindowSession(AppSession& app, UserDialogs& dialogs, HtmlViewPort& html, int dpi)
-    : views_(commands_, dialogs),
+    : settings_(app.settings),
+      views_(commands_, dialogs),
       presenter_(view_, views_, html, app.settings.parameters, app.folders(), dialogs, dpi),
       shown_(presenter_, dialogs),
       import_(views_, shown_, view_, app.settings, app.folders(), dialogs),
@@ -44,6 +46,8 @@ void WindowSession::bindCommands() {
     commands_.setHandler(C::DispTAB3, [this] { views_.DispTAB3Execute(); });
     commands_.setHandler(C::Zoom_IncMgn, [this] { presenter_.Zoom_IncMgnExecute(); });
     commands_.setHandler(C::Zoom_DecMgn, [this] { presenter_.Zoom_DecMgnExecute(); });
+    commands_.setMenuWork(MenuWork::S1Click, [this] { S1Click(); });
+    commands_.setMenuWork(MenuWork::S2Click, [this] { S2Click(); });
     messageCommands_.bind();
     bindAttachmentCommands();
 }
@@ -66,6 +70,19 @@ void WindowSession::bindAttachmentCommands() {
                          [this] { pgp_.SaveToDiskDGpgExecute(selectedCaption(0), selectedCaption(1)); });
     commands_.setHandler(C::SaveToDiskD1Gpg, [this] { pgp_.SaveToDiskD1GpgExecute(selectedCaption(0)); });
     commands_.setHandler(C::SaveToDiskD2Gpg, [this] { pgp_.SaveToDiskD2GpgExecute(selectedCaption(1)); });
+}
+
+void WindowSession::setListFontSize(int points) {
+    settings_.DBLstFrmFontSize = points;
+    Q_EMIT views_.listFontSizeChanged(points);
+}
+
+void WindowSession::S1Click() {
+    setListFontSize(smallerListFontSize(settings_.DBLstFrmFontSize));
+}
+
+void WindowSession::S2Click() {
+    setListFontSize(largerListFontSize(settings_.DBLstFrmFontSize));
 }
 
 void WindowSession::attachArchive(TDm_Ldb& dataModule, std::function<int()> currentRow) {

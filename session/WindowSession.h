@@ -52,11 +52,18 @@ public:
     // cursor is (-1 for no row).
     void attachArchive(TDm_Ldb& dataModule, std::function<int()> currentRow);
 
+    // The archive list's font one step smaller or larger; the size is kept
+    // in the settings.
+    void S1Click();
+    void S2Click();
+
 private:
     void bindCommands();
     void bindAttachmentCommands();
     QString selectedCaption(int list) const { return selectedCaption_ ? selectedCaption_(list) : QString(); }
+    void setListFontSize(int points);
 
+    Settings& settings_;
     CommandRegistry commands_;
     MainWindowViews views_;
     MessageView view_;

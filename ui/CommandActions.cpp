@@ -46,6 +46,14 @@ QAction* CommandActions::action(Command command, const QString& caption) {
     return a;
 }
 
+QAction* CommandActions::workAction(MenuWork work, Command enabledBy, const QString& caption) {
+    auto* a = new QAction(caption, this);
+    connect(a, &QAction::triggered, this, [this, work, enabledBy] { commands_.runMenuWork(work, enabledBy); });
+    actions_.insert(static_cast<int>(enabledBy), a);
+    a->setEnabled(commands_.isEnabled(enabledBy));
+    return a;
+}
+
 void CommandActions::sync(Command command) {
     const auto range = actions_.equal_range(static_cast<int>(command));
     for (auto it = range.first; it != range.second; ++it) {
@@ -60,7 +68,7 @@ void CommandActions::fill(QMenu* menu, const std::vector<MenuEntry>& entries) {
             case MenuEntry::Kind::Separator: menu->addSeparator(); break;
             case MenuEntry::Kind::Submenu: fill(menu->addMenu(e.caption), e.entries); break;
             case MenuEntry::Kind::Command: {
-                QAction* a = action(e.command, e.caption);
+                QAction* a = e.work ? workAction(*e.work, e.command, e.caption) : action(e.command, e.caption);
                 if (!e.shortcut.isEmpty()) a->setShortcut(QKeySequence(e.shortcut));
                 menu->addAction(a);
                 break;

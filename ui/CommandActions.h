@@ -22,6 +22,9 @@ public:
     // A new action for `command` showing `caption` (the command's own
     // caption when empty).
     QAction* action(Command command, const QString& caption = QString());
+    // A menu entry that runs `work` while taking its enabled state from
+    // `enabledBy`.
+    QAction* workAction(MenuWork work, Command enabledBy, const QString& caption);
     void fillMenuBar(QMenuBar* bar);
     QMenu* popup(PopupMenu which, QWidget* parent);
 

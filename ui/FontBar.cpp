@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QPixmap>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace korvessa::ui {
@@ -28,6 +29,12 @@ FontBar::FontBar(QWidget* parent) : QToolBar(QStringLiteral("フォントメニ�
     colours_->addItem(swatch(Qt::black), QStringLiteral("black"), QColor(Qt::black));
     for (const QString& name : QColor::colorNames())
         if (name != QStringLiteral("black")) colours_->addItem(swatch(QColor(name)), name, QColor(name));
+    // Room for a font name, not for the longest one: the bar fits beside the
+    // button bar in one row.
+    names_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    names_->setMinimumContentsLength(12);
+    colours_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    colours_->setMinimumContentsLength(8);
     addWidget(names_);
     addWidget(sizes_);
     addWidget(colours_);
@@ -70,13 +77,30 @@ void FontBar::showSize(int size) {
 
 void FontBar::apply(const QTextCharFormat& format) {
     if (FUpdating || !target_) return;
-    target_->mergeCurrentCharFormat(format);
+    if (target_->textCursor().hasSelection()) {
+        target_->mergeCurrentCharFormat(format);
+    } else {
+        // No selection: the editor's default attributes, which the whole
+        // unformatted text is shown in.
+        QTextDocument* document = target_->document();
+        QFont font = document->defaultFont();
+        if (format.hasProperty(QTextFormat::FontFamilies)) font.setFamilies(format.fontFamilies().toStringList());
+        if (format.hasProperty(QTextFormat::FontPointSize)) font.setPointSizeF(format.fontPointSize());
+        document->setDefaultFont(font);
+        if (format.hasProperty(QTextFormat::ForegroundBrush)) {
+            QPalette palette = target_->palette();
+            palette.setColor(QPalette::Text, format.foreground().color());
+            target_->setPalette(palette);
+        }
+        follow(target_->currentCharFormat());
+    }
     target_->setFocus();
 }
 
 void FontBar::follow(const QTextCharFormat& format) {
     FUpdating = true;
-    const QFont font = format.font();
+    const QFont defaults = target_ ? target_->document()->defaultFont() : QFont();
+    const QFont font = target_ && target_->textCursor().hasSelection() ? format.font().resolve(defaults) : defaults;
     names_->setCurrentFont(font);
     showSize(qRound(font.pointSizeF()));
     FUpdating = false;

@@ -11,6 +11,9 @@
 #include "ui/ThemeStyles.h"
 #include "ui/UpperPane.h"
 #include "ui/archive/TDBListFrm.h"
+#include "ui/backup/FileProcessingPage.h"
+#include "ui/settings/AboutBox.h"
+#include "ui/settings/DBSetDialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -35,8 +38,6 @@
 #include <QUrl>
 
 namespace korvessa::ui {
-
-inline const QString kApplicationTitle = QStringLiteral("Korvessa管理");
 
 QString GetAppCompatLayers() {
     return {};
@@ -70,7 +71,7 @@ MainWindow::MainWindow(const AppFolders& folders, const StartArguments& argument
       commands_(core_.commands()),
       views_(core_.views()),
       messageView_(core_.messageView()) {
-    setWindowTitle(kApplicationTitle);
+    setWindowTitle(kProgramTitle);
     buildWidgets();
 
     const QString layers = GetAppCompatLayers();
@@ -85,6 +86,9 @@ MainWindow::MainWindow(const AppFolders& folders, const StartArguments& argument
     session_.load();
     archive_ = std::make_unique<ArchiveStartup>(session_.folders(), TerminateState);
     archive_->takeLock(session_.settings);
+    fileProcessing_ = std::make_unique<FileProcessingPage>(session_.settings, session_.sideFiles, *archive_, dialogs_);
+    pages_->setFileProcessingPage(fileProcessing_->page());
+    upper_->setFileLists(fileProcessing_->fileLists());
     applyStartTheme(arguments);
     // The archive list opens only over a connection the data module made.
     commands_.setEnabled(Command::DBConnect, false);
@@ -207,13 +211,8 @@ void MainWindow::bindCommands() {
     using C = Command;
     commands_.setHandler(C::FileExit1, [this] { close(); });
     commands_.setHandler(C::DBFileSet, [this] {
-        views_.DBFileSetExecute(
-            [this] {
-                QMessageBox box(QMessageBox::NoIcon, commandInfo(Command::DBFileSet).caption,
-                                commandInfo(Command::DBFileSet).caption, QMessageBox::Close, this);
-                box.exec();
-            },
-            session_.folders().MyAppDataPath, windowTitle());
+        views_.DBFileSetExecute([this] { showDatabaseSettings(); }, session_.folders().MyAppDataPath,
+                                [this] { return windowTitle(); });
     });
     commands_.setHandler(C::EditorPrint, [this] { printBodyView(); });
     for (int n = 0; n <= 4; ++n) commands_.setHandler(themeCommand(n), [this, n] { chooseTheme(n); });
@@ -223,11 +222,29 @@ void MainWindow::bindCommands() {
     });
     commands_.setHandler(C::FontBarShow, [this] { showBarAgain(fontBar_, Command::FontBarShow); });
     commands_.setHandler(C::ButtonBarShow, [this] { showBarAgain(buttonBar_, Command::ButtonBarShow); });
-    commands_.setHandler(C::About, [this] {
-        QMessageBox box(QMessageBox::NoIcon, commandInfo(Command::About).caption, kApplicationTitle,
-                        QMessageBox::Ok, this);
-        box.exec();
-    });
+    commands_.setHandler(C::About, [this] { showVersionBox(); });
+}
+
+void MainWindow::showDatabaseSettings() {
+    if (!archive_) return;
+    TDBSetFrm form(*archive_, session_.settings, dialogs_);
+    DBSetDialog dialog(form, dialogs_, appliedTheme_, this);
+    dialog.exec();
+    TDm_Ldb& dataModule = archive_->dataModule();
+    setWindowTitle(dataModule.windowTitle());
+    commands_.setEnabled(Command::DBConnect, dataModule.DBConnectEnabled());
+}
+
+void MainWindow::showVersionBox() {
+    bool restart = false;
+    AboutBox box(session_.folders(), session_.common_ConfigFlg, dialogs_, appliedTheme_, [&restart] { restart = true; },
+                 this);
+    box.exec();
+    // The folders may have moved; a restart closes without writing settings.
+    if (!restart) return;
+    restartRequested_ = true;
+    restartArguments_ = QApplication::arguments().mid(1);
+    close();
 }
 
 void MainWindow::applyStartTheme(const StartArguments& arguments) {
@@ -251,14 +268,29 @@ void MainWindow::applySettings() {
     const Settings& s = session_.settings;
     QRect desktop(0, 0, 1024, 768);
     if (QScreen* screen = QGuiApplication::primaryScreen()) desktop = screen->availableVirtualGeometry();
-    const int left = Settings::keepOnDesktopHorizontally(s.Left, s.Width, desktop.left(), desktop.width());
-    setGeometry(left, s.Top, s.Width, s.Height);
-    splitter_->setSizes({s.Panel1Height, std::max(1, s.Height - s.Panel1Height)});
+    // At the first start the window is made large enough for both tool bars
+    // in one row and for the upper pane's height above the page area.
+    const QSize first = s.windowSizeStored ? QSize(s.Width, s.Height) : firstStartSize().boundedTo(desktop.size());
+    const int width = std::max(s.Width, first.width());
+    const int height = std::max(s.Height, first.height());
+    const int left = Settings::keepOnDesktopHorizontally(s.Left, width, desktop.left(), desktop.width());
+    setGeometry(left, s.Top, width, height);
     views_.applyTabSettings(s.TAB1_Visible, s.TAB3_Visible);
-    QFont font(s.FontName, s.FontSize);
-    bodyView()->setCurrentFont(font);
-    fontBar_->nameList()->setCurrentFont(font);
-    fontBar_->showSize(s.FontSize);
+    // The body view's default attributes: what a read mail's text is shown in.
+    QFont font = bodyView()->document()->defaultFont();
+    font.setFamilies({s.FontName});
+    font.setPointSize(s.FontSize);
+    bodyView()->document()->setDefaultFont(font);
+    fontBar_->setTarget(bodyView());
+}
+
+QSize MainWindow::firstStartSize() const {
+    const int bars = buttonBar_->sizeHint().width() + fontBar_->sizeHint().width() + 2 * style()->pixelMetric(QStyle::PM_ToolBarHandleExtent) + 24;
+    const int chrome = menuBar()->sizeHint().height() +
+                       std::max(buttonBar_->sizeHint().height(), fontBar_->sizeHint().height()) +
+                       statusBar()->sizeHint().height();
+    const int pane = session_.settings.Panel1Height + splitter_->handleWidth() + pages_->minimumSizeHint().height();
+    return {bars, chrome + pane + 8};
 }
 
 void MainWindow::storeSettings() {
@@ -269,11 +301,13 @@ void MainWindow::storeSettings() {
     s.Width = frame.width();
     s.Height = frame.height();
     s.Panel1Height = std::max(10, splitter_->sizes().value(0));
+    const QFont font = bodyView()->document()->defaultFont();
+    s.FontName = font.family();
+    s.FontSize = font.pointSize();
     s.TAB1_Visible = commands_.isChecked(Command::DispTAB1);
     s.TAB3_Visible = commands_.isChecked(Command::DispTAB3);
     if (listWindow_) {
         s.listColumns = listWindow_->columns();
-        s.DBLstFrmFontSize = listWindow_->cellFontSize();
     }
 }
 
@@ -342,6 +376,7 @@ void MainWindow::openArchive() {
     listWindow_->setTable(&dataModule.FDTbl1());
     listWindow_->applyColumns(session_.settings.listColumns);
     listWindow_->setCellFontSize(session_.settings.DBLstFrmFontSize);
+    connect(&views_, &MainWindowViews::listFontSizeChanged, listWindow_, &TDBListFrm::setCellFontSize);
     listWindow_->setPopupMenu(actions_->popup(PopupMenu::ArchiveList, listWindow_));
     pages_->setListWindow(listWindow_);
     core_.attachArchive(dataModule, [this] { return listWindow_->currentRow(); });
@@ -391,6 +426,11 @@ void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (firstShowDone_) return;
     firstShowDone_ = true;
+    // The upper pane takes its stored height out of the splitter's own
+    // height, known once the window is laid out; the window's whole height
+    // would squeeze it a little at every start.
+    const int upper = session_.settings.Panel1Height;
+    splitter_->setSizes({upper, std::max(1, splitter_->height() - splitter_->handleWidth() - upper)});
     // The focus passes once through the font lists and rests in the body view.
     fontBar_->nameList()->setFocus();
     fontBar_->sizeList()->setFocus();

@@ -24,6 +24,7 @@ class TDBListFrm;
 namespace korvessa::ui {
 class ArchiveSearchBinding;
 class CommandActions;
+class FileProcessingPage;
 class FontBar;
 class HtmlView;
 class PageArea;
@@ -64,8 +65,13 @@ public:
     // Mail files named on the command line or by the desktop.
     void openMailFiles(const QStringList& files);
     bool startRefused() const { return startRefused_; }
-    // A theme command asked for the program to start again after closing.
+    // A theme command or the switch to the shared configuration asked for
+    // the program to start again after closing.
     bool restartRequested() const { return restartRequested_; }
+    // What the next start is given: nothing after a theme change (the new
+    // theme is in the settings), this run's arguments after a switch of
+    // configuration.
+    const QStringList& restartArguments() const { return restartArguments_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -79,6 +85,7 @@ private:
     void bindCommands();
     void applyStartTheme(const StartArguments& arguments);
     void applySettings();
+    QSize firstStartSize() const;
     void storeSettings();
     void syncViews();
     void syncBody();
@@ -88,6 +95,8 @@ private:
     void printBodyView();
     void openHelp(const QString& page);
     void showBarAgain(QToolBar* bar, Command showCommand);
+    void showDatabaseSettings();
+    void showVersionBox();
 
     AppSession session_;
     QtUserDialogs dialogs_;
@@ -103,6 +112,7 @@ private:
     std::unique_ptr<ArchiveStartup> archive_;
     TDBListFrm* listWindow_ = nullptr;
     std::unique_ptr<ArchiveSearchBinding> archiveSearch_;
+    std::unique_ptr<FileProcessingPage> fileProcessing_;
 
     CommandActions* actions_ = nullptr;
     QToolBar* buttonBar_ = nullptr;
@@ -117,6 +127,7 @@ private:
     int appliedTheme_ = -1;
     bool startRefused_ = false;
     bool restartRequested_ = false;
+    QStringList restartArguments_;
     bool firstShowDone_ = false;
 };
 

@@ -86,6 +86,18 @@ PageArea::PageArea(MainWindowViews& views, MessageView& view, ParameterTable& pa
     syncMessage();
 }
 
+void PageArea::setFileProcessingPage(QWidget* page) {
+    const int index = static_cast<int>(Page::DbFile);
+    QWidget* old = widget(index);
+    const QString caption = tabText(index);
+    const bool visible = isTabVisible(index);
+    removeTab(index);
+    delete old;
+    insertTab(index, page, caption);
+    setTabVisible(index, visible);
+    pages_[static_cast<size_t>(Page::DbFile)] = page;
+}
+
 void PageArea::setListWindow(QWidget* list) {
     const int index = static_cast<int>(Page::DbList);
     QWidget* old = widget(index);
@@ -225,10 +237,22 @@ void PageArea::syncList(int which) {
     list->setIconSize(QSize(source.iconSize, source.iconSize));
     // Room for a Japanese name of a dozen characters under each icon.
     list->setGridSize(QSize(std::max(120, source.iconSize * 3), source.iconSize + 48));
-    if (list->count() > source.items.size()) list->clear();
+    // Items already shown stay when they are still the first ones of the
+    // list, with the same icon; anything else is drawn anew, so that a list
+    // filled again (a second TNEF item) shows exactly its own files.
+    auto sameItem = [&](int row) {
+        const AttachmentItem& item = source.items[row];
+        const QListWidgetItem* shown = list->item(row);
+        return shown->text() == item.caption && shown->data(Qt::UserRole).toInt() == item.imageIndex;
+    };
+    bool keep = list->count() <= source.items.size();
+    for (int row = 0; keep && row < list->count(); ++row) keep = sameItem(row);
+    if (!keep) list->clear();
     for (qsizetype i = list->count(); i < source.items.size(); ++i) {
         const AttachmentItem& item = source.items[i];
-        list->addItem(new QListWidgetItem(source.images.value(item.imageIndex), item.caption));
+        auto* shown = new QListWidgetItem(source.images.value(item.imageIndex), item.caption);
+        shown->setData(Qt::UserRole, item.imageIndex);
+        list->addItem(shown);
     }
 }
 

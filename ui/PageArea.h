@@ -39,6 +39,8 @@ public:
     QLineEdit* field(int index) const { return fields_[static_cast<size_t>(index)]; }
     // The archive list's own window takes the last page when it exists.
     void setListWindow(QWidget* list);
+    // The file-processing view takes the place of the "DB File処理" page.
+    void setFileProcessingPage(QWidget* page);
     // The sender view's "Mail 送信" page takes the place of the heading.
     void setSenderPage(QWidget* page);
     // The list window out of the page area as a window of its own, and back

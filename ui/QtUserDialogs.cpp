@@ -1,29 +1,50 @@
 #include "ui/QtUserDialogs.h"
 
-#include <QApplication>
+#include "archive/ConnectionTarget.h"
+
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace korvessa::ui {
+namespace {
+
+// Questions and messages sit in the middle of the screen, wherever the
+// window is and whether it is shown yet.
+void centreOnScreen(QWidget& box) {
+    box.adjustSize();
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    if (screen) box.move(screen->availableGeometry().center() - box.rect().center());
+}
+
+}  // namespace
 
 QtUserDialogs::QtUserDialogs(QWidget* parent, std::function<void(const QString&)> statusSink)
     : parent_(parent), statusSink_(std::move(statusSink)) {}
 
 bool QtUserDialogs::askYesNo(const QString& text, bool defaultYes) {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text,
-                    QMessageBox::Yes | QMessageBox::No, parent_);
+    QMessageBox box(QMessageBox::Question, kProgramTitle, text, QMessageBox::Yes | QMessageBox::No, parent_);
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
+    centreOnScreen(box);
     return box.exec() == QMessageBox::Yes;
 }
 
 void QtUserDialogs::showMessage(const QString& text) {
-    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
-                    parent_);
+    QMessageBox box(QMessageBox::Information, kProgramTitle, text, QMessageBox::Ok, parent_);
+    centreOnScreen(box);
     box.exec();
 }
 
 void QtUserDialogs::setStatusText(const QString& text) {
     if (statusSink_) statusSink_(text);
+}
+
+void QtUserDialogs::showProgress(const QString& text) {
+    setStatusText(text);
+    // Paints and other window events, but no clicks or keys: a command
+    // started inside the copy would see half a run.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 FileChoice QtUserDialogs::chooseFilesToOpen(const FileDialogRequest& request) {

@@ -16,6 +16,7 @@ public:
     bool askYesNo(const QString& text, bool defaultYes) override;
     void showMessage(const QString& text) override;
     void setStatusText(const QString& text) override;
+    void showProgress(const QString& text) override;
     FileChoice chooseFilesToOpen(const FileDialogRequest& request) override;
     QString chooseFileToSave(const FileDialogRequest& request) override;
     QString chooseFolder(const QString& caption, const QString& startFolder) override;

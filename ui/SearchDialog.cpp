@@ -59,6 +59,8 @@ void SearchDialog::buildWidgets() {
     for (QComboBox* box : {subjectBox_, senderBox_}) {
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
+        // Keys reach the box or its line, depending on where the focus sits.
+        box->installEventFilter(this);
         box->lineEdit()->installEventFilter(this);
         connect(box, qOverload<int>(&QComboBox::activated), this, [this, box](int index) { pickedIndexOf(box) = index; });
     }
@@ -191,7 +193,7 @@ void SearchDialog::leaveBox(QComboBox* box) {
 
 bool SearchDialog::eventFilter(QObject* watched, QEvent* event) {
     for (QComboBox* box : {subjectBox_, senderBox_}) {
-        if (watched != box->lineEdit()) continue;
+        if (watched != box->lineEdit() && watched != box) continue;
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {

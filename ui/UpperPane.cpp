@@ -50,6 +50,13 @@ UpperPane::UpperPane(QWidget* parent) : QWidget(parent) {
         layout->addWidget(w);
 }
 
+void UpperPane::setFileLists(QWidget* lists) {
+    lists->setVisible(!fileLists_->isHidden());
+    delete layout()->replaceWidget(fileLists_, lists);
+    delete fileLists_;
+    fileLists_ = lists;
+}
+
 void UpperPane::setSenderPanel(QWidget* panel) {
     delete layout()->replaceWidget(senderPanel_, panel);
     delete senderPanel_;

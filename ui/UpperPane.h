@@ -26,6 +26,8 @@ public:
     // The view state: which of the pane's parts show, and whether drops
     // are taken.
     void setViewState(bool bodyVisible, bool fileListsVisible, bool senderPanelVisible, bool dropsAccepted);
+    // The before and after lists of the file-processing view.
+    void setFileLists(QWidget* lists);
     // The sender view's address and attachment panel takes its place.
     void setSenderPanel(QWidget* panel);
 

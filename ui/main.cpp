@@ -5,6 +5,7 @@
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "app/Themes.h"
+#include "ui/Application.h"
 #include "ui/HtmlView.h"
 #include "ui/MainWindow.h"
 #include "ui/SplashView.h"
@@ -14,23 +15,25 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
+#include <optional>
 
 using namespace korvessa;
 
 namespace {
 
-// Runs the program until its window closes. True when it is to start again.
-bool run() {
+// Runs the program until its window closes. The arguments of the next start
+// when it is to start again.
+std::optional<QStringList> run() {
     SingleInstance instance(QString::fromLatin1(kExecutableName));
     switch (instance.start()) {
         case SingleInstance::Role::Secondary:
             // The running instance opens the files; this start ends quietly.
             instance.notifyRunning(parseStartArguments(QApplication::arguments().mid(1)).mailFiles);
-            return false;
+            return std::nullopt;
         case SingleInstance::Role::Failed:
-            QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
+            QMessageBox::critical(nullptr, kProgramTitle,
                                   QStringLiteral("プログラムを起動できません。"));
-            return false;
+            return std::nullopt;
         case SingleInstance::Role::Primary:
             break;
     }
@@ -53,7 +56,7 @@ bool run() {
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, &ui::MainWindow::bringToFront);
     if (window.startRefused()) {
         splash->close();
-        return false;
+        return std::nullopt;
     }
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &window, &QWidget::close);
@@ -65,7 +68,8 @@ bool run() {
     splash->close();
     QTimer::singleShot(0, &window, [&window, &arguments] { window.openMailFiles(arguments.mailFiles); });
     QApplication::exec();
-    return window.restartRequested();
+    if (!window.restartRequested()) return std::nullopt;
+    return window.restartArguments();
 }
 
 }  // namespace
@@ -76,10 +80,10 @@ int main(int argc, char** argv) {
     ui::registerMailScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Korvessa管理"));
-    QApplication::setDesktopFileName(QStringLiteral("korvessa"));
+    ui::setUpApplication(app);
 
     // Started again only after the instance marker of this run is released.
-    if (run()) QProcess::startDetached(QApplication::applicationFilePath(), {});
+    if (const std::optional<QStringList> restart = run())
+        QProcess::startDetached(QApplication::applicationFilePath(), *restart);
     return 0;
 }

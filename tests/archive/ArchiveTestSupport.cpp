@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QTcpSocket>
 #include <ctime>
 #include <gtest/gtest.h>
 
@@ -45,6 +46,12 @@ QByteArray TestArchive::storedBytes(const QString& messageId) const {
     query.addBindValue(messageId);
     EXPECT_TRUE(query.exec());
     return query.next() ? query.value(0).toByteArray() : QByteArray();
+}
+
+bool serverAnswers() {
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), 3050);
+    return socket.waitForConnected(1000);
 }
 
 QString writeMail(const QString& folder, const QString& fileName, const QString& messageId, const QString& date,

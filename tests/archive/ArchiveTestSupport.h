@@ -47,6 +47,9 @@ private:
     QString creationError_;
 };
 
+// Whether the test server answers on 127.0.0.1:3050 (./test.sh starts it).
+bool serverAnswers();
+
 // A small mail written into `folder`, with the headers the record is read
 // from.
 QString writeMail(const QString& folder, const QString& fileName, const QString& messageId, const QString& date,

@@ -88,10 +88,11 @@ TEST(DataModule, WrongPathLeavesPlainTitleAndNoConnection) {
     EXPECT_FALSE(QFile::exists(archive.folder() + QStringLiteral("/missing.fdb")));
 }
 
-// A stand-in for the upgrade tool that notes its arguments.
+// A stand-in for the upgrade tool that notes its arguments and the password
+// it finds in its environment.
 QString writeUpgradeStandIn(const QString& folder) {
     const QString tool = folder + QStringLiteral("/gfix-stand-in");
-    writeAll(tool, QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1/upgrade-runs'\n").arg(folder).toUtf8());
+    writeAll(tool, QStringLiteral("#!/bin/sh\necho \"$@ [$ISC_PASSWORD]\" >> '%1/upgrade-runs'\n").arg(folder).toUtf8());
     QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return tool;
 }
@@ -122,7 +123,8 @@ TEST_P(FormatCheck, UpgradesOnlyFormat13_0ThenOpens) {
     EXPECT_EQ(dm.windowTitle(), QStringLiteral("Korvessa管理 -- archive.fdb"));
     const QString runs = archive.folder() + QStringLiteral("/upgrade-runs");
     if (c.upgraded)
-        EXPECT_EQ(readAll(runs), QStringLiteral("-upgrade %1 -user sysdba -pass plovendra\n").arg(archive.path()).toUtf8());
+        EXPECT_EQ(readAll(runs), QStringLiteral("-upgrade %1 -user sysdba [plovendra]\n").arg(archive.path()).toUtf8())
+            << "the password travels in the environment, never on the command line";
     else
         EXPECT_FALSE(QFile::exists(runs));
 }

@@ -8,19 +8,12 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
-#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 using namespace korvessa;
 using namespace korvessa::test;
 
 namespace {
-
-bool serverAnswers() {
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), 3050);
-    return socket.waitForConnected(1000);
-}
 
 class ServerArchive : public ::testing::Test {
 protected:

@@ -36,6 +36,10 @@ using StoredBody = MessageViewFixture;
 TEST_F(StoredBody, IsTheBodyTheWindowShowsForEverySample) {
     TestArchive archive;
     ASSERT_TRUE(archive.ready()) << archive.creationError().toStdString();
+    // Registration stores an encrypted body as it stands (kind PGP); the
+    // window shows the same until something decrypts it, which this test
+    // leaves out.
+    presenter.setPgpDecryption(nullptr);
     MessageRegistrar registrar(archive.db());
     const QStringList accounts = settings.parameters.mailAccounts();
     int compared = 0;

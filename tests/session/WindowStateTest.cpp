@@ -255,7 +255,7 @@ TEST_F(WindowState, DatabaseSettingsCloseTheListAndRecordTheTitle) {
     QTemporaryDir folder;
     views.DBConnectExecute();
     bool shown = false;
-    views.DBFileSetExecute([&] { shown = list.opened; }, folder.path() + u'/', QStringLiteral("Korvessa管理"));
+    views.DBFileSetExecute([&] { shown = list.opened; }, folder.path() + u'/', [] { return QStringLiteral("Korvessa管理"); });
     EXPECT_FALSE(shown);
     EXPECT_TRUE(views.databaseSettingsShown());
     EXPECT_EQ(readFormTitle(folder.path() + u'/'), QStringLiteral("Korvessa管理"));

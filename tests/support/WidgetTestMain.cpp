@@ -1,6 +1,7 @@
 // The one main of the widget tests: a widget application on the offscreen
 // platform, Japanese local time as the mails have it, and the browser engine
 // prepared before the application object exists.
+#include "ui/Application.h"
 #include "ui/HtmlView.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     korvessa::ui::registerMailScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    korvessa::ui::setUpApplication(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

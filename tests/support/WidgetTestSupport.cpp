@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -39,6 +40,8 @@ void ModalWatch::clickInNextBox(const QString& caption) {
 
 void ModalWatch::look() {
     QWidget* dialog = QApplication::activeModalWidget();
+    // A later dialog may sit at the address of one handled before.
+    if (!dialog) handled_ = nullptr;
     if (!dialog || dialog == handled_) return;
     handled_ = dialog;
     if (!answers_.empty()) {
@@ -50,6 +53,15 @@ void ModalWatch::look() {
     if (auto* box = qobject_cast<QMessageBox*>(dialog)) unexpected << box->text();
     else unexpected << dialog->windowTitle();
     dialog->close();
+}
+
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 WindowFixture::WindowFixture() : dataFolder(home.makePerUserFolder()) {}

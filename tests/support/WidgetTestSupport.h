@@ -40,6 +40,10 @@ private:
     QWidget* handled_ = nullptr;
 };
 
+// Types `text` into `widget` key by key, Japanese included, as an input
+// method delivers committed characters.
+void typeText(QWidget* widget, const QString& text);
+
 class WindowFixture : public ::testing::Test {
 protected:
     WindowFixture();
