@@ -2,6 +2,7 @@
 
 #include "archive/ConnectionTarget.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
