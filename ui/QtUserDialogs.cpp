@@ -3,6 +3,7 @@
 #include "archive/ConnectionTarget.h"
 
 #include <QFileDialog>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
