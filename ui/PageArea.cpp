@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QFormLayout>
+#include <QScrollArea>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,7 +87,19 @@ PageArea::PageArea(MainWindowViews& views, MessageView& view, ParameterTable& pa
     syncMessage();
 }
 
-void PageArea::setFileProcessingPage(QWidget* page) {
+// The file-processing and sender pages hold many fields; in a scroll area
+// they no longer set the page area's least height, which would squeeze the
+// upper pane on a small screen.
+QWidget* PageArea::scrollable(QWidget* page) {
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
+}
+
+void PageArea::setFileProcessingPage(QWidget* content) {
+    QWidget* page = scrollable(content);
     const int index = static_cast<int>(Page::DbFile);
     QWidget* old = widget(index);
     const QString caption = tabText(index);
@@ -107,7 +120,8 @@ void PageArea::setListWindow(QWidget* list) {
     dockListWindow();
 }
 
-void PageArea::setSenderPage(QWidget* page) {
+void PageArea::setSenderPage(QWidget* content) {
+    QWidget* page = scrollable(content);
     const int index = static_cast<int>(Page::MailSend);
     QWidget* old = widget(index);
     const QString caption = tabText(index);

@@ -40,9 +40,9 @@ public:
     // The archive list's own window takes the last page when it exists.
     void setListWindow(QWidget* list);
     // The file-processing view takes the place of the "DB File処理" page.
-    void setFileProcessingPage(QWidget* page);
+    void setFileProcessingPage(QWidget* content);
     // The sender view's "Mail 送信" page takes the place of the heading.
-    void setSenderPage(QWidget* page);
+    void setSenderPage(QWidget* content);
     // The list window out of the page area as a window of its own, and back
     // as its last page.
     void undockListWindow(QSize size);
@@ -56,6 +56,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static QWidget* scrollable(QWidget* page);
     QWidget* makeRecordPage();
     QWidget* makeParameterPage();
     QWidget* makeDataPage();

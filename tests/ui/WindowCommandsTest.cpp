@@ -11,6 +11,7 @@
 #include "ui/archive/TDBListFrm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -159,6 +160,8 @@ TEST_F(WindowCommands, SearchBoxesKeepTheirHistoriesOnEnterAndOnLeaving) {
     modals.answerNext([&](QWidget& dialog) {
         auto* subject = dialog.findChild<QComboBox*>("subjectBox");
         auto* sender = dialog.findChild<QComboBox*>("senderBox");
+        // Focus moves deliver their events only inside the active window.
+        QApplication::setActiveWindow(&dialog);
         subject->setFocus();
         typeText(subject, "請求書");
         QTest::keyClick(subject, Qt::Key_Return);
