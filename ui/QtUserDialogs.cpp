@@ -2,7 +2,6 @@
 
 #include "archive/ConnectionTarget.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QApplication>
 #include <QGuiApplication>
