@@ -16,6 +16,14 @@ std::optional<MailSourceKind> kindByExtension(const QFileInfo& file) {
     return std::nullopt;
 }
 
+// A file the user named: by its extension, or as an mbox by its first line,
+// since mail clients export mbox files without an extension ("Inbox").
+std::optional<MailSourceKind> namedFileKind(const QFileInfo& file) {
+    if (const auto kind = kindByExtension(file)) return kind;
+    if (looksLikeMbox(file.filePath())) return MailSourceKind::Mbox;
+    return std::nullopt;
+}
+
 void addFile(MailCollection& collection, const QFileInfo& file, MailSourceKind kind, bool named) {
     collection.sources.push_back({file.filePath(), kind, file.size(), named});
     collection.totalBytes += file.size();
@@ -26,6 +34,11 @@ void addFile(MailCollection& collection, const QFileInfo& file, MailSourceKind k
 bool looksLikeMbox(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.read(5) == "From ";
+}
+
+bool holdsManyMessages(const QString& path) {
+    const QFileInfo file(path);
+    return file.isDir() || (file.exists() && namedFileKind(file) == MailSourceKind::Mbox);
 }
 
 MailCollection collectMail(const QStringList& paths) {
@@ -44,11 +57,8 @@ MailCollection collectMail(const QStringList& paths) {
             }
         } else if (!named.exists()) {
             collection.skipped.push_back({path, skipreason::Missing, true});
-        } else if (const auto kind = kindByExtension(named)) {
+        } else if (const auto kind = namedFileKind(named)) {
             addFile(collection, named, *kind, true);
-        } else if (looksLikeMbox(path)) {
-            // Mail clients export mbox files without an extension ("Inbox").
-            addFile(collection, named, MailSourceKind::Mbox, true);
         } else {
             collection.skipped.push_back({path, skipreason::NotMail, true});
         }

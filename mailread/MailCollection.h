@@ -40,6 +40,10 @@ bool looksLikeMbox(const QString& path);
 // any depth.
 MailCollection collectMail(const QStringList& paths);
 
+// True for a path that holds many messages: a folder, or a file that
+// collectMail takes as an mbox.
+bool holdsManyMessages(const QString& path);
+
 namespace skipreason {
 inline const QString NotMail = QStringLiteral("not a mail file (.eml, .msg or mbox)");
 inline const QString Missing = QStringLiteral("no such file or folder");
