@@ -120,6 +120,8 @@ void importMbox(const MailSource& source, BatchImport& import, ImportProgress& p
         QFile::remove(file);
         progress.update(import.messagesRead(), doneBefore + mbox.position());
     }
+    // Text without a single separator is no mbox, whatever its name says.
+    if (n == 0 && source.size > 0) import.fail(source.path, QStringLiteral("no message: no \"From \" separator line"));
 }
 
 QString summary(const Tally& t) {

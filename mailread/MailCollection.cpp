@@ -24,6 +24,15 @@ std::optional<MailSourceKind> namedFileKind(const QFileInfo& file) {
     return std::nullopt;
 }
 
+// A file met in a folder: by its extension, or as an mbox when it has none
+// and begins like one, as mail clients keep their folders ("Inbox" beside
+// its index "Inbox.msf").
+std::optional<MailSourceKind> folderFileKind(const QFileInfo& file) {
+    if (const auto kind = kindByExtension(file)) return kind;
+    if (file.suffix().isEmpty() && looksLikeMbox(file.filePath())) return MailSourceKind::Mbox;
+    return std::nullopt;
+}
+
 void addFile(MailCollection& collection, const QFileInfo& file, MailSourceKind kind, bool named) {
     collection.sources.push_back({file.filePath(), kind, file.size(), named});
     collection.totalBytes += file.size();
@@ -52,7 +61,7 @@ MailCollection collectMail(const QStringList& paths) {
             std::sort(files.begin(), files.end());
             for (const QString& f : files) {
                 const QFileInfo file(f);
-                if (const auto kind = kindByExtension(file)) addFile(collection, file, *kind, false);
+                if (const auto kind = folderFileKind(file)) addFile(collection, file, *kind, false);
                 else collection.skipped.push_back({f, skipreason::NotMail, false});
             }
         } else if (!named.exists()) {
