@@ -7,6 +7,7 @@
 #include "archive/ArchiveStartup.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "backup/BrowserRules.h"
 #include "ui/backup/FileProcessingPage.h"
 #include "ui/settings/AboutBox.h"
 #include "ui/settings/DBSetDialog.h"
@@ -18,8 +19,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
+#include <QToolButton>
 #include <QTest>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -135,6 +139,44 @@ TEST_F(Views, FileProcessingPageChoosesCopiesAndLocksUntilDone) {
     EXPECT_FALSE(page.backupButton()->isEnabled());
     radios[2]->click();
     EXPECT_EQ(settings.RGroup4, 2) << "after 完了 the delimiter is free again";
+}
+
+TEST_F(Views, BrowserRootTreeAndMaskBoxFollowTheirRules) {
+    settings.Home_HolderPath = "  " + dir.filePath("data") + " ";
+    settings.Home_ShowFlg = false;
+    settings.TreeViewSW = true;
+    ui::FileProcessingPage page(settings, sideFiles, *archive, dialogs);
+    EXPECT_EQ(page.root(), dir.filePath("data")) << "the home folder, trimmed, is the root at start";
+    EXPECT_EQ(page.currentFolder(), dir.filePath("data"));
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(page.page());
+    window.resize(1000, 700);
+    window.show();
+    QTest::qWait(100);
+
+    // A tree dragged shut comes back a hundred wide, from the desktop while
+    // the home folder is not kept.
+    auto* split = qobject_cast<QSplitter*>(page.folderTree()->parentWidget());
+    ASSERT_NE(split, nullptr);
+    split->setSizes({0, 800});
+    page.treeButton()->click();
+    EXPECT_FALSE(page.folderTree()->isVisible());
+    EXPECT_FALSE(settings.TreeViewSW);
+    page.treeButton()->click();
+    EXPECT_TRUE(page.folderTree()->isVisible());
+    EXPECT_EQ(split->sizes().value(0), 100);
+    EXPECT_EQ(page.root(), desktopFolder());
+
+    // The mask box fills what the settings panel leaves under its fixed part.
+    QWidget* panel = page.maskBox()->parentWidget();
+    const int fixedPart = panel->logicalDpiX() * 348 / 96;
+    window.resize(1000, fixedPart + 260);
+    QTest::qWait(100);
+    ASSERT_GE(panel->height(), fixedPart);
+    EXPECT_TRUE(page.maskBox()->isVisible());
+    EXPECT_EQ(page.maskBox()->height(), panel->height() - fixedPart);
 }
 
 TEST_F(Views, DatabaseSettingsDialogReportsAWrongFile) {
