@@ -284,26 +284,51 @@ INSTANTIATE_TEST_SUITE_P(Backup, ServerHost,
                                            HostCase{"empty", "", false}),
                          [](const auto& param) { return std::string(param.param.label); });
 
-// The archive of the test server, backed up while the server has it open and
+// Rows of MAIL_VIEW in a backup copy, opened on its own by the embedded
+// engine; -1 when it does not open.
+int messagesInCopy(const QString& copy) {
+    int rows = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", "backup-copy-count");
+        db.setDatabaseName(copy);
+        db.setUserName(kArchiveUser);
+        db.setPassword(kArchivePassword);
+        if (db.open()) rows = countIn(db, "MAIL_VIEW");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("backup-copy-count");
+    return rows;
+}
+
+// An archive of the test server, backed up while the server has it open and
 // this program is connected to it.
-TEST(ServerArchiveBackup, CopyUnderTheServersLockOpensAndListsTheSameMessages) {
-    if (!serverAnswers()) GTEST_SKIP() << "no Firebird server on 127.0.0.1:3050 (./test.sh starts one)";
-    TestArchive archive(QStringLiteral("127.0.0.1"));
-    ASSERT_TRUE(archive.ready()) << archive.creationError().toStdString();
+class ServerArchiveBackup : public ::testing::Test {
+protected:
+    TestArchive archive{QStringLiteral("127.0.0.1")};
+    QTemporaryDir backup;
+    ScriptedDialogs dialogs;
+    FileSelection selection;
+
+    void SetUp() override {
+        if (!serverAnswers()) GTEST_SKIP() << "no Firebird server on 127.0.0.1:3050 (./test.sh starts one)";
+        ASSERT_TRUE(archive.ready()) << archive.creationError().toStdString();
+    }
+    void backUp() {
+        ArchiveInUse inUse(archive.dataModule());
+        ASSERT_TRUE(inUse.holds(archive.path()));
+        selection.selectAll({archive.path()}, dialogs);
+        const BackupRunInput input{archive.folder(), backup.path(), {QStringLiteral("【保護】"), "_", true, false, kDay}};
+        runBackup(selection, input, dialogs, &inUse);
+    }
+};
+
+TEST_F(ServerArchiveBackup, CopyUnderTheServersLockOpensAndListsTheSameMessages) {
     QSqlQuery insert(archive.db());
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(insert.exec(QStringLiteral("insert into Message_IdxTbl (Message_ID, Message_Date, Message_Subject) "
                                                "values ('<s%1>', '2024-06-0%1 09:00:00', 'サーバー%1')")
                                     .arg(i + 1)));
-    ArchiveInUse inUse(archive.dataModule());
-    ASSERT_TRUE(inUse.holds(archive.path()));
-
-    QTemporaryDir backup;
-    ScriptedDialogs dialogs;
-    FileSelection selection;
-    selection.selectAll({archive.path()}, dialogs);
-    const BackupRunInput input{archive.folder(), backup.path(), {QStringLiteral("【保護】"), "_", true, false, kDay}};
-    runBackup(selection, input, dialogs, &inUse);
+    backUp();
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
     ASSERT_EQ(selection.after(), QStringList{"【保護】_archive.fdb"});
 
@@ -315,33 +340,14 @@ TEST(ServerArchiveBackup, CopyUnderTheServersLockOpensAndListsTheSameMessages) {
 
     const QString copy = backup.filePath("【保護】_archive.fdb");
     EXPECT_EQ(checkDatabaseFile(copy), QString()) << "the copy is a normal database, not a locked one";
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QIBASE", "server-copy");
-        db.setDatabaseName(copy);
-        db.setUserName(kArchiveUser);
-        db.setPassword(kArchivePassword);
-        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-        EXPECT_EQ(countIn(db, "MAIL_VIEW"), 3);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("server-copy");
+    EXPECT_EQ(messagesInCopy(copy), 3);
 }
 
-TEST(ServerArchiveBackup, NoLockNoCopyAndTheUserIsTold) {
-    if (!serverAnswers()) GTEST_SKIP() << "no Firebird server on 127.0.0.1:3050 (./test.sh starts one)";
-    TestArchive archive(QStringLiteral("127.0.0.1"));
-    ASSERT_TRUE(archive.ready()) << archive.creationError().toStdString();
+TEST_F(ServerArchiveBackup, NoLockNoCopyAndTheUserIsTold) {
     // The same file named through a port nothing listens on: the lock
     // cannot be taken, so the file is not copied raw.
     archive.dataModule().retarget({QStringLiteral("127.0.0.1/1"), archive.path()});
-    ArchiveInUse inUse(archive.dataModule());
-    ASSERT_TRUE(inUse.holds(archive.path()));
-    QTemporaryDir backup;
-    ScriptedDialogs dialogs;
-    FileSelection selection;
-    selection.selectAll({archive.path()}, dialogs);
-    const BackupRunInput input{archive.folder(), backup.path(), {QStringLiteral("【保護】"), "_", true, false, kDay}};
-    runBackup(selection, input, dialogs, &inUse);
+    backUp();
     EXPECT_TRUE(selection.after().isEmpty());
     EXPECT_TRUE(QDir(backup.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     ASSERT_EQ(dialogs.messages.size(), 1);
