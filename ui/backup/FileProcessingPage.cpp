@@ -302,10 +302,12 @@ void FileProcessingPage::buildSettingsPanel() {
     selectOne_ = new QPushButton(QStringLiteral("個別選択"), box);
     backup_ = new QPushButton(QStringLiteral("バックアップ実行"), box);
     done_ = new QPushButton(QStringLiteral("完了"), box);
-    grid->addWidget(selectAll_, 5, 0);
-    grid->addWidget(selectOne_, 5, 1);
-    grid->addWidget(backup_, 6, 0);
-    grid->addWidget(done_, 6, 1);
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(selectAll_, 0, 0);
+    buttons->addWidget(selectOne_, 0, 1);
+    buttons->addWidget(backup_, 1, 0);
+    buttons->addWidget(done_, 1, 1);
+    grid->addLayout(buttons, 5, 0, 1, 3);
 
 
     auto switches = [this] {
