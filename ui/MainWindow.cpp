@@ -62,9 +62,10 @@ QIcon connectIcon(int image) {
 
 }  // namespace
 
-MainWindow::MainWindow(const AppFolders& folders, const StartArguments& arguments)
+MainWindow::MainWindow(const AppFolders& folders, const StartArguments& arguments, UserDialogs* dialogs)
     : session_(folders),
-      dialogs_(this, [this](const QString& text) { statusPanels_[2]->setText(text); }),
+      qtDialogs_(this, [this](const QString& text) { statusPanels_[2]->setText(text); }),
+      dialogs_(dialogs ? *dialogs : qtDialogs_),
       sizing_(sizingForDpi(screenDpi())),
       html_(new HtmlView),
       core_(session_, dialogs_, *html_, sizing_.CDpi),
@@ -308,12 +309,15 @@ void MainWindow::storeSettings() {
     s.TAB3_Visible = commands_.isChecked(Command::DispTAB3);
     if (listWindow_) {
         s.listColumns = listWindow_->columns();
+        s.LstWidth = listWindow_->docking().LstWidth;
+        s.LstHeight = listWindow_->docking().LstHeight;
     }
 }
 
 void MainWindow::syncViews() {
     upper_->setViewState(views_.bodyViewVisible(), views_.fileListsVisible(), views_.senderPanelVisible(),
                          views_.dropAreaAttached());
+    syncListPlacement();
     if (!sender_) return;
     // The font bar formats the template while the sender view is shown.
     sender_->setShown(views_.senderPanelVisible());
@@ -376,6 +380,8 @@ void MainWindow::openArchive() {
     listWindow_->setTable(&dataModule.FDTbl1());
     listWindow_->applyColumns(session_.settings.listColumns);
     listWindow_->setCellFontSize(session_.settings.DBLstFrmFontSize);
+    listWindow_->docking().LstWidth = session_.settings.LstWidth;
+    listWindow_->docking().LstHeight = session_.settings.LstHeight;
     connect(&views_, &MainWindowViews::listFontSizeChanged, listWindow_, &TDBListFrm::setCellFontSize);
     listWindow_->setPopupMenu(actions_->popup(PopupMenu::ArchiveList, listWindow_));
     pages_->setListWindow(listWindow_);
@@ -385,20 +391,26 @@ void MainWindow::openArchive() {
     archiveSearch_->bind();
     connect(listWindow_, &TDBListFrm::rowDoubleClicked, this, [this] { core_.messageCommands().DBGrid1DblClick(); });
     // A double click on its tab takes the list out of the page area; closing
-    // the list window then docks it back.
+    // the list window, or the archive, docks it back.
     connect(pages_, &QTabWidget::tabBarDoubleClicked, this, [this](int index) {
-        if (index != static_cast<int>(Page::DbList) || !views_.listDocked()) return;
-        views_.pageDraggedOut(Page::DbList);
-        listWindow_->docking().PageControl1UnDock(true, views_.archiveOpen());
-        if (!views_.mode().test(MainWindowMode::ListUndocked)) return;
-        pages_->undockListWindow(QSize(session_.settings.LstWidth, session_.settings.LstHeight));
+        if (index == static_cast<int>(Page::DbList) && views_.listDocked()) views_.pageDraggedOut(Page::DbList);
+    });
+    listWindow_->setCloseQuery([this] { return views_.listWindowCloseRequest(); });
+    syncListPlacement();
+}
+
+void MainWindow::syncListPlacement() {
+    if (!listWindow_) return;
+    const bool floats = views_.listFloats();
+    if (floats != pages_->listWindowDocked()) return;
+    if (floats) {
+        const ListDocking& docking = listWindow_->docking();
+        pages_->undockListWindow(QSize(docking.LstWidth, docking.LstHeight));
         listWindow_->FormEndDock(ListDocking::Container::Other);
-    });
-    connect(listWindow_, &TDBListFrm::dockBackRequested, this, [this] {
-        if (views_.listWindowCloseRequest()) return;
+    } else {
         pages_->dockListWindow();
-        pages_->setCurrentIndex(static_cast<int>(Page::DbList));
-    });
+        listWindow_->FormEndDock(ListDocking::Container::Page);
+    }
 }
 
 void MainWindow::openMailFiles(const QStringList& files) {
