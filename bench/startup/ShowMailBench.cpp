@@ -94,9 +94,9 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QDir().mkpath(AppFolders::perUserFolder());
-    ui::registerMailScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // The HTML view's browser plugin lies beside the program.
+    QCoreApplication::addLibraryPath(QStringLiteral(KORVESSA_BIN_DIR));
 
     const QString mailPath = home.path() + QStringLiteral("/big.eml");
     QFile mailFile(mailPath);
