@@ -113,10 +113,10 @@ int main(int argc, char** argv) {
     std::printf("mail file: %.1f MB, %d attachments, HTML body\n", QFileInfo(mailPath).size() / 1048576.0,
                 kAttachments);
     std::printf("memory at rest before the HTML view: %ld KiB\n", rssKiB(getpid()));
+    std::fflush(stdout);
 
-    // Waits that reading itself asks for: 100 ms per attachment and 100 ms
-    // before the HTML view is created.
-    const int delayWaitsMs = kAttachments * 100 + 100;
+    // The wait reading itself asks for: 100 ms before the HTML view is created.
+    const int delayWaitsMs = 100;
     for (int round = 1; round <= 3; ++round) {
         QElapsedTimer clock;
         clock.start();

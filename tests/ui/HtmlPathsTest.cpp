@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
@@ -89,6 +90,8 @@ TEST_F(HtmlPaths, OpenCommand) {
 TEST_F(HtmlPaths, CommandLineAndSecondStart) {
     start();
     window().bringToFront({writeMail("arg.eml", htmlMail("arg"))});
+    // The files are read once the second start's request has been answered.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().htmlView()->browser() != nullptr; }, 10000));
     expectHtmlShown();
 }
 
@@ -111,6 +114,8 @@ TEST_F(HtmlPaths, SearchResultShownFromThePopup) {
     start();
     storeAndOpenList();
     modals.answerNext([](QWidget& dialog) {
+        dialog.findChild<QDateEdit*>("fromDate")->setDate(QDate(2024, 4, 1));
+        dialog.findChild<QDateEdit*>("toDate")->setDate(QDate(2024, 5, 31));
         dialog.findChild<QComboBox*>("subjectBox")->setEditText("html");
         for (QPushButton* b : dialog.findChildren<QPushButton*>())
             if (b->text() == "OK") b->click();
