@@ -12,7 +12,18 @@
 # the machine may be shared. Then showmail-bench: a 10 MB mail with 20
 # attachments and an HTML body, shown three times in the real window.
 #
-# Results: RESULTS_PLACEHOLDER
+# Results: bench/startup/run.sh BUILD 10, 2026-12-13, on this 2-core machine
+# shared with seven other builds (load average 1/5/15 min in brackets), so
+# the times are inflated several-fold; compare the two runs, not the bound.
+#   before (browser engine linked into the program, its GL context made at
+#   start) [11.5 12.7 13.3]: shown median 2534 ms, worst 3281 ms; ready median
+#   2584 ms, worst 3385 ms; memory at rest median 155 MiB, worst 155 MiB
+#   after (browser engine a plugin loaded with the first HTML body)
+#   [10.7 11.8 12.6]: shown median 1880 ms, worst 2570 ms; ready median
+#   1935 ms, worst 2603 ms; memory at rest median 74 MiB, worst 74 MiB
+#   showmail-bench after: memory at rest 71 MiB before the first HTML body;
+#   the 10 MB mail shown with its HTML in 809-1156 ms (the first includes
+#   loading the engine).
 set -euo pipefail
 build=$(realpath "${1:-$(dirname "$0")/../../build}")
 starts=${2:-10}
