@@ -51,13 +51,17 @@ int screenDpi() {
 }
 
 // The "DB接続" button's picture: 6 while the archive list is closed, 1 while
-// it is open.
-QIcon connectIcon(int image) {
+// it is open. The style's drive pictures come small; drawn at the bar's
+// image size they sit level with the other buttons.
+QIcon connectIcon(int image, int size) {
     const QStyle* style = QApplication::style();
-    return image == 1 ? QIcon::fromTheme(QStringLiteral("network-transmit-receive"),
-                                         style->standardIcon(QStyle::SP_DriveNetIcon))
-                      : QIcon::fromTheme(QStringLiteral("network-offline"),
-                                         style->standardIcon(QStyle::SP_DriveHDIcon));
+    const QIcon icon = image == 1 ? QIcon::fromTheme(QStringLiteral("network-transmit-receive"),
+                                                     style->standardIcon(QStyle::SP_DriveNetIcon))
+                                  : QIcon::fromTheme(QStringLiteral("network-offline"),
+                                                     style->standardIcon(QStyle::SP_DriveHDIcon));
+    const QPixmap picture = icon.pixmap(size, size);
+    if (picture.width() >= size) return icon;
+    return QIcon(picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 }  // namespace
@@ -339,7 +343,7 @@ void MainWindow::showCaret() {
 }
 
 void MainWindow::updateConnectImage() {
-    if (connectButton_) connectButton_->setIcon(connectIcon(commands_.imageIndex(Command::DBConnect)));
+    if (connectButton_) connectButton_->setIcon(connectIcon(commands_.imageIndex(Command::DBConnect), sizing_.buttonImageSize));
 }
 
 void MainWindow::chooseTheme(int n) {
