@@ -317,10 +317,15 @@ TEST_F(WindowCommands, ClosingTheArchiveDocksAFloatingListBack) {
 
     dragOut();
     ASSERT_TRUE(list->isWindow());
+    list->resize(700, 310);
     EXPECT_FALSE(list->close()) << "the close box docks a floating list back";
     EXPECT_FALSE(list->isWindow());
     EXPECT_EQ(pages->currentIndex(), listPage);
     EXPECT_TRUE(list->isVisible());
+    // The floating size the user gave it is kept for the next start.
+    closeWindow();
+    EXPECT_EQ(settingsValue("LWindow", "Width"), "700");
+    EXPECT_EQ(settingsValue("LWindow", "Height"), "310");
 }
 
 // Every save dialog of the window opens in the export folder once one is
