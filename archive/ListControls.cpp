@@ -19,10 +19,6 @@ int largerListFontSize(int size) {
     return size >= 10 ? static_cast<int>(size * 1.1) : size + 1;
 }
 
-void ListDocking::PageControl1UnDock(bool listPageActive, bool archiveOpen) {
-    if (listPageActive) ListUndocked = archiveOpen;
-}
-
 ListDocking::AfterDock ListDocking::FormEndDock(Container container, int& width, int& height) {
     AfterDock after = AfterDock::Stay;
     if (container == Container::Other) {
@@ -45,12 +41,6 @@ void ListDocking::FormResize(int width, int height) {
     if (StartDocNum == 0) return;
     LstWidth = width;
     LstHeight = height;
-}
-
-bool ListDocking::FormCloseQuery() {
-    if (!ListUndocked) return false;
-    ListUndocked = false;
-    return true;
 }
 
 }  // namespace korvessa

@@ -24,28 +24,23 @@ private:
 int smallerListFontSize(int size);
 int largerListFontSize(int size);
 
-// Where the list window is: docked as the last page ("DB List View"),
-// floating beside the main window, or hidden.
+// How the list window sizes itself where it sits: docked as the last page
+// ("DB List View") or floating beside the main window. Whether it floats is
+// the main window's mode bit ListUndocked, kept with the window's views.
 class ListDocking {
 public:
     int StartDocNum = 0;    // 0 docked in a page, 1 or more floating
     int LstWidth = 640;     // the floating size, kept in the settings
     int LstHeight = 240;
-    bool ListUndocked = false;  // MainWindowMode bit 0x0100
 
     enum class Container { Page, ToolbarStrip, Other };
     enum class AfterDock { Stay, RequestClose };
 
-    // The page with the list was dragged out of the page area.
-    void PageControl1UnDock(bool listPageActive, bool archiveOpen);
     // A drag ended; `container` is where the window now sits (Other when it
     // floats). `width`/`height` are its size, set from the remembered size
     // when it docked. Returns whether the window must ask to close.
     AfterDock FormEndDock(Container container, int& width, int& height);
     void FormResize(int width, int height);
-    // True when a close request must re-dock the window as the "DB List
-    // View" page instead of hiding it.
-    bool FormCloseQuery();
 };
 
 }  // namespace korvessa

@@ -55,6 +55,7 @@ void AttachmentActions::SaveToDiskA1Execute(const QString& caption) {
         return;
     }
     FileDialogRequest request;
+    request.folder = saveFilters_.folder();
     request.fileName = ReplaceSlash(caption);
     const QString chosen = dialogs_.chooseFileToSave(request);
     if (chosen.isEmpty()) return;
@@ -65,6 +66,7 @@ void AttachmentActions::SaveToDiskA2Execute(const QString& caption) {
     if (caption.isEmpty()) return;
     saveFilters_.filters.clear();
     FileDialogRequest request;
+    request.folder = saveFilters_.folder();
     request.fileName = caption;
     const QString chosen = dialogs_.chooseFileToSave(request);
     if (chosen.isEmpty()) return;

@@ -61,7 +61,9 @@ void MainWindowViews::closeListWindow() {
     commands_.setImageIndex(Command::DBConnect, 6);
     setRowCommandsEnabled(false);
     mode_.clear(MainWindowMode::ArchiveOpen);
-    listDocked_ = false;
+    // Closing the list window: a floating one is docked back first, so the
+    // archive opens again with its list in the page area.
+    mode_.clear(MainWindowMode::ListUndocked);
     tabVisible_[static_cast<size_t>(Page::DbList)] = false;
     Q_EMIT changed();
     Q_EMIT archiveListClosed();
@@ -76,7 +78,6 @@ void MainWindowViews::CloseArchiveView() {
 }
 
 void MainWindowViews::DockListView() {
-    listDocked_ = true;
     tabVisible_[static_cast<size_t>(Page::DbList)] = true;
     Q_EMIT changed();
 }
@@ -203,16 +204,16 @@ void MainWindowViews::pageDraggedOut(Page page) {
     if (page != Page::DbList) return;
     mode_.assign(MainWindowMode::ListUndocked, archiveOpen());
     if (archiveOpen()) {
-        listDocked_ = false;
         tabVisible_[static_cast<size_t>(Page::DbList)] = false;
         Q_EMIT changed();
     }
 }
 
 bool MainWindowViews::listWindowCloseRequest() {
-    if (!mode_.test(MainWindowMode::ListUndocked)) return true;
+    if (!listFloats()) return true;
     mode_.clear(MainWindowMode::ListUndocked);
     DockListView();
+    setActivePage(Page::DbList);
     return false;
 }
 

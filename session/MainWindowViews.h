@@ -48,8 +48,11 @@ public:
     bool senderPanelVisible() const { return senderPanelVisible_; }
     bool dropAreaAttached() const { return dropAreaAttached_; }
     bool attachmentFileDropEnabled() const { return attachmentFileDropEnabled_; }
-    // The archive list window sits in the page area as "DB List View".
-    bool listDocked() const { return listDocked_; }
+    // The archive list is open and sits in the page area as "DB List View".
+    bool listDocked() const { return isTabVisible(Page::DbList); }
+    // The list window floats beside the main window (ListUndocked); when
+    // clear it belongs in the page area, shown there while the archive is open.
+    bool listFloats() const { return mode_.test(MainWindowMode::ListUndocked); }
 
     // Start: the tab switches from the settings.
     void applyTabSettings(bool tab1Visible, bool tab3Visible);
@@ -79,7 +82,7 @@ public:
     void EditorMouseEnter(bool editorHasText);
     // A page was dragged out of the page area.
     void pageDraggedOut(Page page);
-    // The floating list window asks to close. False when it is docked back
+    // The list window asks to close. False when it floats: it is docked back
     // instead.
     bool listWindowCloseRequest();
     // A double-click on the window frame of a window that is not maximised:
@@ -119,7 +122,6 @@ private:
     bool senderPanelVisible_ = false;
     bool dropAreaAttached_ = true;
     bool attachmentFileDropEnabled_ = false;
-    bool listDocked_ = false;
     bool databaseSettingsShown_ = false;
 };
 

@@ -15,11 +15,11 @@
 #include "session/MainWindowViews.h"
 #include "session/MessageOnScreen.h"
 #include "session/MessageView.h"
+#include "session/SaveDialogFilters.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace korvessa {
 namespace {
@@ -34,13 +34,6 @@ QString withDefaultExtension(const QString& path, const QString& extension) {
 
 QString folderWithoutSeparator(const QString& folder) {
     return folder.size() > 1 && folder.endsWith(u'/') ? folder.chopped(1) : folder;
-}
-
-// Save dialogs open in the export folder, or in the documents folder while
-// none is set; never in the folder of whatever dialog ran last.
-QString saveFolder(const Settings& settings) {
-    return settings.Korvessa_Path.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                            : settings.Korvessa_Path;
 }
 
 }  // namespace
@@ -136,7 +129,7 @@ void MessageCommands::ExprtMsgFileExecute() {
 
     const ExportFilter filter = exportFilterFor(fetched->fileExt);
     FileDialogRequest request;
-    request.folder = folderWithoutSeparator(saveFolder(settings_));
+    request.folder = folderWithoutSeparator(saveDialogFolder(settings_.Korvessa_Path));
     request.fileName = proposedExportName(pattern, subject, key->Message_Date, fetched->fileName);
     request.filters = QStringList{filter.filter};
     const QString chosen = dialogs_.chooseFileToSave(request);
@@ -185,7 +178,7 @@ void MessageCommands::MessageSaveExecute() {
     }
     const QString source = shown_.file();
     FileDialogRequest request;
-    request.folder = saveFolder(settings_);
+    request.folder = saveDialogFolder(settings_.Korvessa_Path);
     request.fileName = QFileInfo(source).fileName();
     const QString chosen = dialogs_.chooseFileToSave(request);
     if (chosen.isEmpty()) return;

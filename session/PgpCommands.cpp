@@ -208,6 +208,7 @@ void PgpCommands::SaveToDiskD2GpgExecute(const QString& caption) {
 
 void PgpCommands::offerTextSave(const QString& caption, const QString& text) {
     FileDialogRequest request;
+    request.folder = saveFilters_.folder();
     request.fileName = asTextFileName(caption);
     request.filters = saveFilters_.filters;
     QString chosen = dialogs_.chooseFileToSave(request);

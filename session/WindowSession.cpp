@@ -17,6 +17,7 @@ WindowSession::WindowSession(AppSession& app, UserDialogs& dialogs, HtmlViewPort
       firstParts_(presenter_),
       secondParts_(pgp_.secondReader()),
       attachments_(app.folders(), dialogs, saveFilters_, firstParts_, secondParts_) {
+    saveFilters_.Korvessa_Path = &app.settings.Korvessa_Path;
     presenter_.setPgpDecryption(&pgp_);
     // The first list may hold an Outlook item's attachments as well as a MIME mail's parts.
     pgp_.setFirstList(&firstParts_);

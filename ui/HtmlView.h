@@ -1,22 +1,16 @@
 #pragma once
 // The "HTML" page: a browser created on the first HTML body, with its data in
-// the program's data folder, closed by every clear. Mail HTML never runs
-// script and never loads anything from the network, so a mail can neither
-// run code nor report that it was opened.
+// the program's data folder, closed by every clear. The browser engine is
+// loaded with the first browser (see MailBrowser.h).
 #include "session/HtmlViewPort.h"
 
-#include <QByteArray>
 #include <QWidget>
 #include <memory>
 
-class QWebEngineProfile;
-class QWebEngineView;
+class QLabel;
 
 namespace korvessa::ui {
-
-// The scheme mail HTML is served under; registered before the application
-// object exists, as the browser engine requires.
-void registerMailScheme();
+class MailBrowser;
 
 class HtmlView : public QWidget, public HtmlViewPort {
     Q_OBJECT
@@ -24,29 +18,26 @@ public:
     explicit HtmlView(QWidget* parent = nullptr);
     ~HtmlView() override;
 
-    bool isCreated() const override { return view_ != nullptr; }
+    bool isCreated() const override { return browser_ != nullptr; }
     void startCreation(const QString& dataFolder) override;
-    bool creationComplete() const override { return view_ != nullptr; }
+    // Also true when the browser could not be made: nothing more will come.
+    bool creationComplete() const override { return true; }
     double zoomFactor() const override;
     void setZoomFactor(double factor) override;
     void navigateToString(const QString& html) override;
     void closeBrowser() override;
 
-    QWebEngineView* browser() const { return view_; }
+    // The browser's widget while a browser exists.
+    QWidget* browser() const;
 
 Q_SIGNALS:
     // The browser finished showing the last HTML text.
     void loadFinished(bool ok);
 
 private:
-    class MailSchemeHandler;
-    class RemoteBlocker;
-
-    QWebEngineProfile* profile_ = nullptr;
-    QWebEngineView* view_ = nullptr;
-    std::unique_ptr<MailSchemeHandler> handler_;
-    std::unique_ptr<RemoteBlocker> blocker_;
-    QByteArray html_;
+    std::unique_ptr<MailBrowser> browser_;
+    // Says why there is no browser when the engine could not be loaded.
+    QLabel* failure_ = nullptr;
     double zoom_ = 1.0;
 };
 

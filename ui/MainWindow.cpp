@@ -51,20 +51,25 @@ int screenDpi() {
 }
 
 // The "DB接続" button's picture: 6 while the archive list is closed, 1 while
-// it is open.
-QIcon connectIcon(int image) {
+// it is open. The style's drive pictures come small; drawn at the bar's
+// image size they sit level with the other buttons.
+QIcon connectIcon(int image, int size) {
     const QStyle* style = QApplication::style();
-    return image == 1 ? QIcon::fromTheme(QStringLiteral("network-transmit-receive"),
-                                         style->standardIcon(QStyle::SP_DriveNetIcon))
-                      : QIcon::fromTheme(QStringLiteral("network-offline"),
-                                         style->standardIcon(QStyle::SP_DriveHDIcon));
+    const QIcon icon = image == 1 ? QIcon::fromTheme(QStringLiteral("network-transmit-receive"),
+                                                     style->standardIcon(QStyle::SP_DriveNetIcon))
+                                  : QIcon::fromTheme(QStringLiteral("network-offline"),
+                                                     style->standardIcon(QStyle::SP_DriveHDIcon));
+    const QPixmap picture = icon.pixmap(size, size);
+    if (picture.width() >= size) return icon;
+    return QIcon(picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 }  // namespace
 
-MainWindow::MainWindow(const AppFolders& folders, const StartArguments& arguments)
+MainWindow::MainWindow(const AppFolders& folders, const StartArguments& arguments, UserDialogs* dialogs)
     : session_(folders),
-      dialogs_(this, [this](const QString& text) { statusPanels_[2]->setText(text); }),
+      qtDialogs_(this, [this](const QString& text) { statusPanels_[2]->setText(text); }),
+      dialogs_(dialogs ? *dialogs : qtDialogs_),
       sizing_(sizingForDpi(screenDpi())),
       html_(new HtmlView),
       core_(session_, dialogs_, *html_, sizing_.CDpi),
@@ -308,12 +313,15 @@ void MainWindow::storeSettings() {
     s.TAB3_Visible = commands_.isChecked(Command::DispTAB3);
     if (listWindow_) {
         s.listColumns = listWindow_->columns();
+        s.LstWidth = listWindow_->docking().LstWidth;
+        s.LstHeight = listWindow_->docking().LstHeight;
     }
 }
 
 void MainWindow::syncViews() {
     upper_->setViewState(views_.bodyViewVisible(), views_.fileListsVisible(), views_.senderPanelVisible(),
                          views_.dropAreaAttached());
+    syncListPlacement();
     if (!sender_) return;
     // The font bar formats the template while the sender view is shown.
     sender_->setShown(views_.senderPanelVisible());
@@ -335,7 +343,7 @@ void MainWindow::showCaret() {
 }
 
 void MainWindow::updateConnectImage() {
-    if (connectButton_) connectButton_->setIcon(connectIcon(commands_.imageIndex(Command::DBConnect)));
+    if (connectButton_) connectButton_->setIcon(connectIcon(commands_.imageIndex(Command::DBConnect), sizing_.buttonImageSize));
 }
 
 void MainWindow::chooseTheme(int n) {
@@ -376,6 +384,8 @@ void MainWindow::openArchive() {
     listWindow_->setTable(&dataModule.FDTbl1());
     listWindow_->applyColumns(session_.settings.listColumns);
     listWindow_->setCellFontSize(session_.settings.DBLstFrmFontSize);
+    listWindow_->docking().LstWidth = session_.settings.LstWidth;
+    listWindow_->docking().LstHeight = session_.settings.LstHeight;
     connect(&views_, &MainWindowViews::listFontSizeChanged, listWindow_, &TDBListFrm::setCellFontSize);
     listWindow_->setPopupMenu(actions_->popup(PopupMenu::ArchiveList, listWindow_));
     pages_->setListWindow(listWindow_);
@@ -385,20 +395,26 @@ void MainWindow::openArchive() {
     archiveSearch_->bind();
     connect(listWindow_, &TDBListFrm::rowDoubleClicked, this, [this] { core_.messageCommands().DBGrid1DblClick(); });
     // A double click on its tab takes the list out of the page area; closing
-    // the list window then docks it back.
+    // the list window, or the archive, docks it back.
     connect(pages_, &QTabWidget::tabBarDoubleClicked, this, [this](int index) {
-        if (index != static_cast<int>(Page::DbList) || !views_.listDocked()) return;
-        views_.pageDraggedOut(Page::DbList);
-        listWindow_->docking().PageControl1UnDock(true, views_.archiveOpen());
-        if (!views_.mode().test(MainWindowMode::ListUndocked)) return;
-        pages_->undockListWindow(QSize(session_.settings.LstWidth, session_.settings.LstHeight));
+        if (index == static_cast<int>(Page::DbList) && views_.listDocked()) views_.pageDraggedOut(Page::DbList);
+    });
+    listWindow_->setCloseQuery([this] { return views_.listWindowCloseRequest(); });
+    syncListPlacement();
+}
+
+void MainWindow::syncListPlacement() {
+    if (!listWindow_) return;
+    const bool floats = views_.listFloats();
+    if (floats != pages_->listWindowDocked()) return;
+    if (floats) {
+        const ListDocking& docking = listWindow_->docking();
+        pages_->undockListWindow(QSize(docking.LstWidth, docking.LstHeight));
         listWindow_->FormEndDock(ListDocking::Container::Other);
-    });
-    connect(listWindow_, &TDBListFrm::dockBackRequested, this, [this] {
-        if (views_.listWindowCloseRequest()) return;
+    } else {
         pages_->dockListWindow();
-        pages_->setCurrentIndex(static_cast<int>(Page::DbList));
-    });
+        listWindow_->FormEndDock(ListDocking::Container::Page);
+    }
 }
 
 void MainWindow::openMailFiles(const QStringList& files) {

@@ -34,7 +34,9 @@ class UpperPane;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(const AppFolders& folders, const StartArguments& arguments);
+    // `dialogs`, when given, answers the core's questions and file choices
+    // instead of real dialogs (tests script them).
+    MainWindow(const AppFolders& folders, const StartArguments& arguments, UserDialogs* dialogs = nullptr);
     ~MainWindow() override;
 
     AppSession& session() { return session_; }
@@ -88,6 +90,8 @@ private:
     QSize firstStartSize() const;
     void storeSettings();
     void syncViews();
+    // The list window floats or sits in the page area as the views say.
+    void syncListPlacement();
     void syncBody();
     void showCaret();
     void updateConnectImage();
@@ -99,7 +103,8 @@ private:
     void showVersionBox();
 
     AppSession session_;
-    QtUserDialogs dialogs_;
+    QtUserDialogs qtDialogs_;
+    UserDialogs& dialogs_;
     WindowSizing sizing_;
     // Made before the page area, which takes it as its "HTML" page.
     HtmlView* html_;

@@ -6,7 +6,6 @@
 #include "app/TerminationSignals.h"
 #include "app/Themes.h"
 #include "ui/Application.h"
-#include "ui/HtmlView.h"
 #include "ui/MainWindow.h"
 #include "ui/SplashView.h"
 #include "ui/ThemeStyles.h"
@@ -75,10 +74,6 @@ std::optional<QStringList> run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The browser engine needs its scheme and shared GL contexts before the
-    // application object exists.
-    ui::registerMailScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     ui::setUpApplication(app);
 

@@ -94,9 +94,9 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QDir().mkpath(AppFolders::perUserFolder());
-    ui::registerMailScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // The HTML view's browser plugin lies beside the program.
+    QCoreApplication::addLibraryPath(QStringLiteral(KORVESSA_BIN_DIR));
 
     const QString mailPath = home.path() + QStringLiteral("/big.eml");
     QFile mailFile(mailPath);
@@ -113,10 +113,10 @@ int main(int argc, char** argv) {
     std::printf("mail file: %.1f MB, %d attachments, HTML body\n", QFileInfo(mailPath).size() / 1048576.0,
                 kAttachments);
     std::printf("memory at rest before the HTML view: %ld KiB\n", rssKiB(getpid()));
+    std::fflush(stdout);
 
-    // Waits that reading itself asks for: 100 ms per attachment and 100 ms
-    // before the HTML view is created.
-    const int delayWaitsMs = kAttachments * 100 + 100;
+    // The wait reading itself asks for: 100 ms before the HTML view is created.
+    const int delayWaitsMs = 100;
     for (int round = 1; round <= 3; ++round) {
         QElapsedTimer clock;
         clock.start();

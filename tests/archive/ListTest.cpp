@@ -145,19 +145,14 @@ TEST(ListFontSize, StepsByATenthAboveTenAndByOneBelow) {
     for (const auto& s : smaller) EXPECT_EQ(smallerListFontSize(s.from), s.to) << s.from;
 }
 
-TEST(ListDocking, CloseOfAFloatingListDocksItBackFirst) {
+TEST(ListDocking, FloatingSizeIsKeptAndGivenBackWhenDocked) {
     ListDocking docking;
-    docking.PageControl1UnDock(true, true);
-    EXPECT_TRUE(docking.ListUndocked);
     int width = 500, height = 300;
     EXPECT_EQ(docking.FormEndDock(ListDocking::Container::Other, width, height), ListDocking::AfterDock::Stay);
     EXPECT_EQ(docking.StartDocNum, 1);
     EXPECT_EQ(docking.LstWidth, 500);
     docking.FormResize(700, 320);
     EXPECT_EQ(docking.LstHeight, 320);
-    EXPECT_TRUE(docking.FormCloseQuery()) << "first close re-docks";
-    EXPECT_FALSE(docking.ListUndocked);
-    EXPECT_FALSE(docking.FormCloseQuery()) << "second close hides";
 
     // Dropped on the toolbar strip: docked size back, then a close request.
     width = height = 0;
@@ -168,10 +163,6 @@ TEST(ListDocking, CloseOfAFloatingListDocksItBackFirst) {
     EXPECT_EQ(height, 320);
     docking.FormResize(10, 10);
     EXPECT_EQ(docking.LstWidth, 700) << "a docked list does not change the floating size";
-    docking.PageControl1UnDock(false, true);
-    EXPECT_FALSE(docking.ListUndocked) << "another page dragged out";
-    docking.PageControl1UnDock(true, false);
-    EXPECT_FALSE(docking.ListUndocked);
 }
 
 }  // namespace

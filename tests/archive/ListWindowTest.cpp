@@ -96,13 +96,16 @@ TEST_F(ListWindow, FontStepsAndCloseWhileUndockedDocksBack) {
     EXPECT_EQ(window.DBGrid1()->font().pointSize(), 10);
     EXPECT_EQ(titles()->font().pixelSize(), 11) << "titles keep their own font";
 
-    QSignalSpy dockBack(&window, &TDBListFrm::dockBackRequested);
+    // The owner of the placement refuses the first close (it docks the
+    // window back) and lets the second one hide it.
+    int asked = 0;
+    window.setCloseQuery([&asked] { return ++asked > 1; });
     window.show();
-    window.docking().ListUndocked = true;
     EXPECT_FALSE(window.close());
-    EXPECT_EQ(dockBack.count(), 1);
     EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), kListCaption);
     EXPECT_TRUE(window.close());
+    EXPECT_EQ(asked, 2);
     EXPECT_FALSE(window.isVisible());
 }
 

@@ -232,6 +232,22 @@ TEST_F(WindowState, UndockedListIsDockedBackOnClose) {
     EXPECT_TRUE(views.listWindowCloseRequest());
 }
 
+// Closing the archive while its list floats docks the list back: the bit
+// goes, and the archive opens again with its list as the last page.
+TEST_F(WindowState, ClosingTheArchiveDocksAFloatingListBack) {
+    views.DBConnectExecute();
+    views.pageDraggedOut(Page::DbList);
+    ASSERT_TRUE(views.listFloats());
+    views.DBConnectExecute();
+    EXPECT_FALSE(views.listFloats());
+    EXPECT_EQ(views.mode().pmode(), 0x0000);
+    EXPECT_FALSE(views.isTabVisible(Page::DbList)) << "no list page while the archive is closed";
+    views.DBConnectExecute();
+    EXPECT_TRUE(views.listDocked());
+    EXPECT_EQ(views.activePage(), Page::DbList);
+    EXPECT_TRUE(views.listWindowCloseRequest()) << "a docked list hides on close";
+}
+
 TEST_F(WindowState, TitleBarDoubleClick) {
     const struct {
         bool maximised, onTitle;

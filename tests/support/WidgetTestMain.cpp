@@ -1,8 +1,7 @@
 // The one main of the widget tests: a widget application on the offscreen
-// platform, Japanese local time as the mails have it, and the browser engine
-// prepared before the application object exists.
+// platform, Japanese local time as the mails have it, and the program's
+// folder among the library paths, where the HTML view finds its browser.
 #include "ui/Application.h"
-#include "ui/HtmlView.h"
 
 #include <QApplication>
 #include <ctime>
@@ -15,9 +14,8 @@ int main(int argc, char** argv) {
     qputenv("TZ", "Asia/Tokyo");
     tzset();
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    korvessa::ui::registerMailScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    QCoreApplication::addLibraryPath(QStringLiteral(KORVESSA_BIN_DIR));
     korvessa::ui::setUpApplication(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

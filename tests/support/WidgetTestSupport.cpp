@@ -71,9 +71,9 @@ WindowFixture::~WindowFixture() {
     EXPECT_TRUE(modals.unexpected.isEmpty()) << modals.unexpected.join(u'\n').toStdString();
 }
 
-void WindowFixture::startWindow(const QStringList& arguments, bool withArchive) {
+void WindowFixture::startWindow(const QStringList& arguments, bool withArchive, UserDialogs* dialogs) {
     window_ = std::make_unique<ui::MainWindow>(AppFolders::resolve(home.programFolder(), QStringLiteral("korvessa")),
-                                               parseStartArguments(arguments));
+                                               parseStartArguments(arguments), dialogs);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     if (!withArchive) return;

@@ -50,8 +50,9 @@ protected:
     ~WindowFixture() override;
 
     // A new main window on the home's data folder, shown; the archive opened
-    // when `withArchive`.
-    void startWindow(const QStringList& arguments = {}, bool withArchive = true);
+    // when `withArchive`. `dialogs`, when given, answers the window's
+    // questions and file choices instead of real dialogs.
+    void startWindow(const QStringList& arguments = {}, bool withArchive = true, UserDialogs* dialogs = nullptr);
     // Closes the window as the user does: the settings and side files are
     // written.
     void closeWindow();

@@ -113,7 +113,8 @@ TEST_F(MainWindowTest, HtmlBodyShowsAtItsZoomAndClearsAway) {
     waitForHtml();
     EXPECT_TRUE(tabShown(Page::Html));
     EXPECT_EQ(pages().currentIndex(), static_cast<int>(Page::Html));
-    QWebEngineView* browser = window()->htmlView()->browser();
+    auto* browser = qobject_cast<QWebEngineView*>(window()->htmlView()->browser());
+    ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(browser->isVisible());
     EXPECT_DOUBLE_EQ(browser->zoomFactor(), 0.7);
     EXPECT_EQ(window()->bodyView()->toPlainText(), QStringLiteral("toto\n\n"));
@@ -140,7 +141,9 @@ TEST_F(MainWindowTest, MailHtmlRunsNoScriptAndLoadsNothingRemote) {
              "<script>document.getElementById('t').textContent='SCRIPT RAN';</script></body></html>\r\n");
     window()->openMailFiles({mail});
     waitForHtml();
-    const QString text = pageText(window()->htmlView()->browser()->page());
+    auto* browser = qobject_cast<QWebEngineView*>(window()->htmlView()->browser());
+    ASSERT_NE(browser, nullptr);
+    const QString text = pageText(browser->page());
     EXPECT_TRUE(text.contains(QStringLiteral("本文")));
     EXPECT_FALSE(text.contains(QStringLiteral("SCRIPT RAN")));
 }

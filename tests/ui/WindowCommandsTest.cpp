@@ -5,6 +5,7 @@
 #include "app/SideFiles.h"
 #include "app/Themes.h"
 #include "tests/support/CliRunner.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/WidgetTestSupport.h"
 #include "ui/FontBar.h"
 #include "ui/PageArea.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -31,6 +33,7 @@
 #include <QTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
@@ -283,6 +286,100 @@ TEST_F(WindowCommands, ListFontEntriesResizeTheGridAndPersist) {
     startWindow();
     clickButton(Command::DBConnect);
     EXPECT_EQ(listGrid().font().pointSize(), 9);
+}
+
+// Closing the archive while its list floats docks the list back: the
+// archive opens again with "DB List View" as the last page. The list's own
+// close box docks it back too.
+TEST_F(WindowCommands, ClosingTheArchiveDocksAFloatingListBack) {
+    startWindow();
+    clickButton(Command::DBConnect);
+    ui::PageArea* pages = window().pageArea();
+    auto* list = window().findChild<TDBListFrm*>();
+    const int listPage = static_cast<int>(Page::DbList);
+    auto dragOut = [&] {
+        QTabBar* tabs = pages->tabBar();
+        QTest::mouseDClick(tabs, Qt::LeftButton, {}, tabs->tabRect(listPage).center());
+    };
+    dragOut();
+    ASSERT_TRUE(list->isWindow());
+    EXPECT_TRUE(list->isVisible());
+
+    clickButton(Command::DBConnect);
+    EXPECT_FALSE(list->isWindow());
+    EXPECT_FALSE(list->isVisible()) << "no floating window is left behind";
+    EXPECT_FALSE(window().views().mode().test(MainWindowMode::ListUndocked));
+    clickButton(Command::DBConnect);
+    EXPECT_FALSE(list->isWindow());
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(pages->currentIndex(), listPage);
+    EXPECT_EQ(pages->tabText(listPage), "DB List View");
+
+    dragOut();
+    ASSERT_TRUE(list->isWindow());
+    list->resize(700, 310);
+    EXPECT_FALSE(list->close()) << "the close box docks a floating list back";
+    EXPECT_FALSE(list->isWindow());
+    EXPECT_EQ(pages->currentIndex(), listPage);
+    EXPECT_TRUE(list->isVisible());
+    // The floating size the user gave it is kept for the next start.
+    closeWindow();
+    EXPECT_EQ(settingsValue("LWindow", "Width"), "700");
+    EXPECT_EQ(settingsValue("LWindow", "Height"), "310");
+}
+
+// Every save dialog of the window opens in the export folder once one is
+// set, else in the documents folder; never where another dialog was last.
+TEST_F(WindowCommands, SaveDialogsStartInTheExportFolderElseTheDocuments) {
+    const QString opened = home.path() + "/attached.eml";
+    writeAll(opened, "From: a <a@example.jp>\r\nTo: b@example.jp\r\nSubject: save\r\nMessage-ID: <sv@x>\r\n"
+                     "Date: Wed, 01 May 2024 10:00:00 +0900\r\nMIME-Version: 1.0\r\n"
+                     "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nx\r\n"
+                     "--b\r\nContent-Type: application/pdf\r\nContent-Disposition: attachment; filename=\"a.pdf\"\r\n"
+                     "Content-Transfer-Encoding: base64\r\n\r\nAAEC\r\n--b--\r\n");
+    const ScopedEnv homeFolder("HOME", home.path().toUtf8());
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(documents.startsWith(home.path())) << documents.toStdString();
+    ScriptedDialogs script;
+    startWindow({}, true, &script);
+    window().openMailFiles({opened});
+    auto* attachments = window().findChild<QListWidget*>("ListView1");
+    ASSERT_EQ(attachments->count(), 1);
+    auto saveAttachment = [&] {
+        window().pageArea()->setCurrentIndex(static_cast<int>(Page::FirstAttachments));
+        attachments->setCurrentRow(0);
+        QMenu* popup = attachments->findChild<QMenu*>();
+        ASSERT_NE(popup, nullptr);
+        choosePopupEntry(*popup, "名前をつけて保存 (&N)");
+    };
+
+    script.saveAnswers = {QString(), QString()};
+    chooseMenu("ファイル (&F)", "メールを保存する (&M)");
+    saveAttachment();
+    ASSERT_EQ(script.saveRequests.size(), 2u);
+    EXPECT_EQ(script.saveRequests[0].folder, documents);
+    EXPECT_EQ(script.saveRequests[1].folder, documents);
+
+    // Saving the mail into a folder makes it the export folder.
+    const QString exports = home.path() + "/exports";
+    QDir().mkpath(exports);
+    script.saveAnswers = {exports + "/attached.eml", QString()};
+    chooseMenu("ファイル (&F)", "メールを保存する (&M)");
+    EXPECT_TRUE(QFileInfo::exists(exports + "/attached.eml"));
+    saveAttachment();
+    ASSERT_EQ(script.saveRequests.size(), 4u);
+    EXPECT_EQ(QDir(script.saveRequests[3].folder), QDir(exports));
+
+    // The export of a stored message from the list opens there too.
+    clickButton(Command::DBUpdate);
+    clickButton(Command::DBConnect);
+    ASSERT_EQ(listGrid().model()->rowCount(), 1);
+    listGrid().setCurrentIndex(listGrid().model()->index(0, 1));
+    script.saveAnswers = {QString()};
+    choosePopupEntry(*window().findChild<TDBListFrm*>()->findChild<QMenu*>(), "メッセージファイルのエクスポート (&P)");
+    ASSERT_EQ(script.saveRequests.size(), 5u);
+    EXPECT_EQ(QDir(script.saveRequests[4].folder), QDir(exports));
+    EXPECT_TRUE(script.messages.isEmpty()) << script.messages.join('\n').toStdString();
 }
 
 }  // namespace

@@ -136,10 +136,9 @@ void TDBListFrm::FormEndDock(ListDocking::Container container) {
 }
 
 void TDBListFrm::closeEvent(QCloseEvent* event) {
-    if (docking_.FormCloseQuery()) {
+    if (mayClose_ && !mayClose_()) {
         event->ignore();
         setWindowTitle(kListCaption);
-        Q_EMIT dockBackRequested();
         return;
     }
     event->accept();

@@ -2,12 +2,13 @@
 // The archive list window: one grid (`DBGrid1`) on the rows of the archive
 // view, with the stored column layout, the title-click sort toggle, the
 // font size steps, the popup menu and the double click. Where the window
-// sits (docked page or floating) is decided by the main window; this window
-// keeps the docking state and asks to be docked back when closed.
+// sits (docked page or floating) is decided by the main window, which also
+// answers its close requests.
 #include "app/Settings.h"
 #include "archive/ListControls.h"
 
 #include <QWidget>
+#include <functional>
 
 class QMenu;
 class QTableView;
@@ -43,6 +44,9 @@ public:
     int currentRow() const;
     int srtcnum() const { return sortToggle_.srtcnum(); }
     ListDocking& docking() { return docking_; }
+    // FormCloseQuery: asked on every close request; false refuses the close
+    // (a floating list is docked back instead of hidden).
+    void setCloseQuery(std::function<bool()> mayClose) { mayClose_ = std::move(mayClose); }
 
     // A docking drag ended in `container`: sizes the window as the rules say
     // and closes it when it was dropped on the toolbar strip.
@@ -54,9 +58,6 @@ Q_SIGNALS:
     // A title click the table refused, with the error's text.
     void sortFailed(const QString& error);
     void fontSizeChanged(int points);
-    // A close request while the page was dragged out: dock the window back
-    // into the page area as "DB List View" instead of hiding it.
-    void dockBackRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -71,6 +72,7 @@ private:
     ArchiveTable* table_ = nullptr;
     ListSortToggle sortToggle_;
     ListDocking docking_;
+    std::function<bool()> mayClose_;
     QMenu* popup_ = nullptr;
     int fontSize_ = 8;
     // Positions whose stored field the view does not have keep their stored

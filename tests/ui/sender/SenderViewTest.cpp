@@ -125,21 +125,20 @@ TEST_F(SenderViewTest, RunEndsInTheResultListWithTheRefusedRecipient) {
     QStringList rows;
     QString caption;
     // The result list is modal: read it, picture it and close it when it shows.
-    QTimer::singleShot(0, [&] {
-        std::function<void()> look = [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog) {
-                QTimer::singleShot(50, look);
-                return;
-            }
-            auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("sendResults"));
-            for (int r = 0; table && r < table->rowCount(); ++r)
-                rows << table->item(r, 2)->text() + u' ' + table->item(r, 3)->text();
-            saveShot(dialog, "send-result-list.png");
-            dialog->close();
-        };
-        look();
-    });
+    // The watch lives as long as the test, since each look may schedule the next.
+    std::function<void()> look = [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) {
+            QTimer::singleShot(50, look);
+            return;
+        }
+        auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("sendResults"));
+        for (int r = 0; table && r < table->rowCount(); ++r)
+            rows << table->item(r, 2)->text() + u' ' + table->item(r, 3)->text();
+        saveShot(dialog, "send-result-list.png");
+        dialog->close();
+    };
+    QTimer::singleShot(0, look);
     // Clicking runs the whole send; the caption is "送信中止" meanwhile.
     QTimer::singleShot(0, [&] { caption = child<QPushButton>("smtpSend")->text(); });
     child<QPushButton>("smtpSend")->click();
