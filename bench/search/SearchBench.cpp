@@ -18,7 +18,9 @@
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <sys/resource.h>
 
 using namespace korvessa;
@@ -53,6 +55,14 @@ QString mailBody(QRandomGenerator& rng) {
     for (const auto& [keyword, perThousand] : kKeywords)
         if (rng.bounded(1000) < perThousand) body.insert(rng.bounded(body.size()), keyword);
     return body;
+}
+
+// Processor time of the whole process, the embedded engine included: on a
+// shared machine it varies far less than the elapsed time.
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 long peakKilobytes() {
@@ -116,20 +126,32 @@ bool build(const QString& path, int count) {
     return true;
 }
 
+// Runs a search three times and prints the median of each time.
 void timeSearch(ArchiveTable& table, const char* name, const SearchConditions& c, bool signatures) {
     const SqlCondition sql = sqlCondition(c, signatures);
-    QElapsedTimer clock;
-    clock.start();
-    table.setFilter(sql.where, sql.values);
-    table.tryOpen();
-    (void)table.model().rowCount();
-    const double first = clock.nsecsElapsed() / 1e9;
-    QString error;
-    std::optional<QSqlQuery> rows = table.selectRows(true, &error);
+    std::vector<double> firsts, alls, cpus;
     int count = 0;
-    while (rows && rows->next()) ++count;
-    std::printf("%-34s %-13s first rows %6.3f s, all %6d rows %6.3f s\n", name,
-                signatures ? "signatures" : "full scan", first, count, clock.nsecsElapsed() / 1e9);
+    for (int round = 0; round < 3; ++round) {
+        const double cpuStart = cpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        table.setFilter(sql.where, sql.values);
+        table.tryOpen();
+        (void)table.model().rowCount();
+        firsts.push_back(clock.nsecsElapsed() / 1e9);
+        QString error;
+        std::optional<QSqlQuery> rows = table.selectRows(true, &error);
+        count = 0;
+        while (rows && rows->next()) ++count;
+        alls.push_back(clock.nsecsElapsed() / 1e9);
+        cpus.push_back(cpuSeconds() - cpuStart);
+    }
+    std::sort(firsts.begin(), firsts.end());
+    std::sort(alls.begin(), alls.end());
+    std::sort(cpus.begin(), cpus.end());
+    std::printf("%-34s %-13s first rows %6.3f s, all %6d rows %6.3f s (processor %6.3f s)\n", name,
+                signatures ? "signatures" : "full scan", firsts[1], count, alls[1], cpus[1]);
+    std::fflush(stdout);
 }
 
 void run(const QString& path) {
@@ -147,6 +169,8 @@ void run(const QString& path) {
     month.toDate = QDate(2022, 3, 31);
     SearchConditions subject = all;
     subject.subject = QStringLiteral("*請求書*");
+    SearchConditions bodyOne = all;
+    bodyOne.bodyLines = {QStringLiteral("見積")};
     SearchConditions bodyOr = all;
     bodyOr.bodyLines = {QStringLiteral("見積"), QStringLiteral("納期")};
     SearchConditions bodyAnd = bodyOr;
@@ -157,6 +181,7 @@ void run(const QString& path) {
     for (bool signatures : {true, false}) {
         timeSearch(table, "date range (one month)", month, signatures);
         timeSearch(table, "subject *請求書*", subject, signatures);
+        timeSearch(table, "body 見積", bodyOne, signatures);
         timeSearch(table, "body 見積 or 納期", bodyOr, signatures);
         timeSearch(table, "body 見積 and 納期", bodyAnd, signatures);
         timeSearch(table, "body 請求書を or meeting", phrase, signatures);
