@@ -5,7 +5,36 @@
 //   search-bench run ARCHIVE             times the searches of the list
 //
 // "first rows" is the time until the list's first batch is there; "all" is
-// the time to read every matching row.
+// the time to read every matching row (from the start, the first batch
+// included). Each is the median of three runs; "processor" is the process's
+// processor time (the embedded engine runs inside it), which a shared
+// machine disturbs far less than the elapsed time.
+//
+// Measured 2026-12-13 on the shared 2-core machine, 100,000 mails built by
+// `search-bench build` (copy of the file), `search-bench run COPY`, load
+// average 11.5-12.4 (elapsed times are 2-3x the processor times at that load):
+//
+//   search                   signatures: all rows, processor   full scan: processor
+//   body 見積                2.38 s, 0.75 s                     2.28 s, 1.02 s
+//   body 見積 or 納期        2.19 s, 0.90 s                     4.96 s, 1.60 s
+//   body 見積 and 納期       2.13 s, 1.22 s (two passes: 83     6.35 s, 1.75 s
+//                            rows, the first batch reads all)
+//   body 請求書を or meeting 1.45 s, 0.86 s                     10.5 s, 2.98 s
+//
+// The same statements side by side in isql-fb (count of the matching rows of
+// MAIL_VIEW over all 100,000, processor time of the process, median of 3,
+// load 12-14), before -> after this version's condition:
+//   見積 0.86 -> 0.74 s; 見積 or 納期 1.40 -> 0.84 s; 見積 and 納期 0.73 ->
+//   0.65 s; 請求書を 0.76 -> 0.72 s; full scan of 見積 2.14 -> 0.92 s.
+// Where the time goes (SET STATS, processor time): walking the 100,000 index
+// rows of the date range costs 0.27 s, one signature lookup per row (the
+// correlated subquery on Message_IdxTbl by key) 0.35-0.40 s, reading and
+// matching the few thousand candidate bodies under 0.1 s. The lookup is the
+// floor of this design: Firebird 3 turns EXISTS and IN subqueries into a
+// lookup per outer row (no semi-join), the list selects from MAIL_VIEW, and
+// MAIL_VIEW stays plain, so the signature cannot be read from the row the
+// list already holds. A bigram postings table would need the same lookup per
+// row for the same reason.
 #include "archive/ArchiveCreation.h"
 #include "archive/ArchiveSearch.h"
 #include "archive/ArchiveTable.h"
