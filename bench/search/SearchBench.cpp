@@ -35,6 +35,12 @@
 // MAIL_VIEW stays plain, so the signature cannot be read from the row the
 // list already holds. A bigram postings table would need the same lookup per
 // row for the same reason.
+// Measured as a lead, not built: the 683-byte signature in every index row
+// makes the walk itself 1.8x dearer (0.27 s against 0.15 s for the same
+// table without it), and most of the lookup is fetching that wide row. The
+// signatures in a narrow table of their own keyed by (date, id), found by the
+// date alone, gave 0.51 s for 見積 against 0.72 s (isql, load 9-11): a
+// schema change for created archives (reindex) and for registration.
 #include "archive/ArchiveCreation.h"
 #include "archive/ArchiveSearch.h"
 #include "archive/ArchiveTable.h"
