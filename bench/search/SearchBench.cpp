@@ -21,11 +21,11 @@
 //                            rows, the first batch reads all)
 //   body 請求書を or meeting 1.45 s, 0.86 s                     10.5 s, 2.98 s
 //
-// The same statements side by side in isql-fb (count of the matching rows of
-// MAIL_VIEW over all 100,000, processor time of the process, median of 3,
-// load 12-14), before -> after this version's condition:
-//   見積 0.86 -> 0.74 s; 見積 or 納期 1.40 -> 0.84 s; 見積 and 納期 0.73 ->
-//   0.65 s; 請求書を 0.76 -> 0.72 s; full scan of 見積 2.14 -> 0.92 s.
+// The list's statement side by side in isql-fb (all columns, newest first,
+// every matching row fetched; processor time of the process, median of 3,
+// load 10.2-10.7), the previous condition -> this version's:
+//   見積 1.00 -> 0.80 s; 見積 or 納期 1.68 -> 1.04 s; 見積 and 納期 0.78 ->
+//   0.70 s; 請求書を 0.83 -> 0.80 s; full scan of 見積 2.41 -> 1.10 s.
 // Where the time goes (SET STATS, processor time): walking the 100,000 index
 // rows of the date range costs 0.27 s, one signature lookup per row (the
 // correlated subquery on Message_IdxTbl by key) 0.35-0.40 s, reading and
