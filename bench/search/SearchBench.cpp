@@ -26,6 +26,10 @@
 // load 10.2-10.7), the previous condition -> this version's:
 //   見積 1.00 -> 0.80 s; 見積 or 納期 1.68 -> 1.04 s; 見積 and 納期 0.78 ->
 //   0.70 s; 請求書を 0.83 -> 0.80 s; full scan of 見積 2.41 -> 1.10 s.
+// The same at 1,000,000 mails (a copy of `search-bench build ARCHIVE 1000000`;
+// the dialog's range 2020-2026 holds 147,264 of them), one or two runs, load
+// 3.7-6.0: 見積 1.46/1.52 -> 1.31/1.28 s; 見積 or 納期 2.10/2.29 -> 1.50/1.53 s;
+// 見積 and 納期 1.20 -> 1.05 s; 請求書を 1.28 -> 1.34 s.
 // Where the time goes (SET STATS, processor time): walking the 100,000 index
 // rows of the date range costs 0.27 s, one signature lookup per row (the
 // correlated subquery on Message_IdxTbl by key) 0.35-0.40 s, reading and
