@@ -44,11 +44,26 @@ QString caseFreeLike(const QString& column) {
     return QStringLiteral("UPPER(%1) LIKE UPPER(CAST(? AS VARCHAR(8191))) ESCAPE '\\'").arg(column);
 }
 
-// The signature bytes a body needs for every word of a keyword line; a body
-// stored without a signature is never ruled out. Empty when the line needs
-// none. The signature is read from the index row of the list row's key, so
-// that MAIL_VIEW keeps its plain definition.
-QString signatureCheck(const QString& line) {
+// Kana, kanji, CJK punctuation, half-width katakana and digits have no case,
+// and no other character turns into one of them when upper-cased. A line of
+// only these (and blanks) is found in a body exactly where it is found in
+// the upper-cased body, so the body is compared as it stands: upper-casing
+// every body read costs more than reading it.
+bool isCaseless(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= 0x3000 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x4DBF) ||
+           (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFF61 && u <= 0xFF9F);
+}
+
+QString bodyLike(const QString& line) {
+    for (QChar c : line)
+        if (!isBlank(c) && !isCaseless(c)) return caseFreeLike(QStringLiteral("MAILBODY"));
+    return QStringLiteral("MAILBODY LIKE CAST(? AS VARCHAR(8191)) ESCAPE '\\'");
+}
+
+// The signature bits a body needs for every word of a keyword line; empty
+// when the line needs none.
+std::map<int, unsigned> lineBits(const QString& line) {
     std::map<int, unsigned> bits;
     QString word;
     const auto addWord = [&] {
@@ -60,24 +75,52 @@ QString signatureCheck(const QString& line) {
         else word += c;
     }
     addWord();
-    if (bits.empty()) return {};
+    return bits;
+}
+
+QString bitsCheck(const std::map<int, unsigned>& bits) {
     QStringList checks;
     for (const auto& [byte, mask] : bits)
         checks << QStringLiteral("BIN_AND(ASCII_VAL(SUBSTRING(SIG.BODY_SIG FROM %1 FOR 1)), %2) = %2")
                       .arg(byte + 1)
                       .arg(mask);
-    return QStringLiteral("EXISTS(SELECT 1 FROM MESSAGE_IDXTBL SIG WHERE SIG.MESSAGE_ID = MAIL_VIEW.MESSAGE_ID AND "
-                          "SIG.MESSAGE_DATE = MAIL_VIEW.MESSAGE_DATE AND (SIG.BODY_SIG IS NULL OR (%1)))")
-        .arg(checks.join(QStringLiteral(" AND ")));
+    return u'(' + checks.join(QStringLiteral(" AND ")) + u')';
 }
 
-// The keyword's match, read only when the signature allows it. IIF fixes the
-// order: the engine may evaluate the parts of a plain AND in any order, and
-// reading every body first is what the signature is there to avoid.
-QString bodyMatch(const QString& line, bool bodySignatures) {
-    const QString like = caseFreeLike(QStringLiteral("MAILBODY"));
-    const QString check = bodySignatures ? signatureCheck(line) : QString();
-    return check.isEmpty() ? u'(' + like + u')' : QStringLiteral("IIF(%1, %2, FALSE)").arg(check, like);
+// Whether a body's signature allows the keyword lines, as one test: the
+// signature is read from the index row of the list row's key (MAIL_VIEW keeps
+// its plain definition), and that lookup costs more than everything else
+// per row, so it is made once for all lines. A body stored without a
+// signature is never ruled out. Empty when the lines rule nothing out.
+QString signatureCheck(const QStringList& lines, KeywordJoin join) {
+    std::map<int, unsigned> all;
+    QStringList alternatives;
+    for (const QString& line : lines) {
+        const std::map<int, unsigned> bits = lineBits(line);
+        // Any body may hold a line that needs no bits.
+        if (bits.empty() && join == KeywordJoin::Or) return {};
+        for (const auto& [byte, mask] : bits) all[byte] |= mask;
+        alternatives << bitsCheck(bits);
+    }
+    if (all.empty()) return {};
+    const QString allowed =
+        u'(' + (join == KeywordJoin::And ? bitsCheck(all) : alternatives.join(QStringLiteral(" OR "))) + u')';
+    return QStringLiteral("EXISTS(SELECT 1 FROM MESSAGE_IDXTBL SIG WHERE SIG.MESSAGE_ID = MAIL_VIEW.MESSAGE_ID AND "
+                          "SIG.MESSAGE_DATE = MAIL_VIEW.MESSAGE_DATE AND (SIG.BODY_SIG IS NULL OR %1))")
+        .arg(allowed);
+}
+
+// The keyword lines' match; bodies are read only when the signature allows
+// it. IIF fixes the order: the engine may evaluate the parts of a plain AND
+// in any order, and reading every body first is what the signature is there
+// to avoid.
+QString bodyMatch(const QStringList& lines, KeywordJoin join, bool bodySignatures) {
+    QStringList likes;
+    for (const QString& line : lines) likes << u'(' + bodyLike(line) + u')';
+    const QString match =
+        u'(' + likes.join(join == KeywordJoin::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) + u')';
+    const QString check = bodySignatures ? signatureCheck(lines, join) : QString();
+    return check.isEmpty() ? match : QStringLiteral("IIF(%1, %2, FALSE)").arg(check, match);
 }
 
 }  // namespace
@@ -105,13 +148,8 @@ SqlCondition sqlCondition(const SearchConditions& c, bool bodySignatures) {
         sql.values << likePattern(c.senderName);
     }
     if (c.hasBodyKeywords()) {
-        QStringList terms;
-        for (const QString& line : c.bodyLines) {
-            terms << bodyMatch(line, bodySignatures);
-            sql.values << likeTerm(line);
-        }
-        sql.where += QStringLiteral(" AND (") +
-                     terms.join(c.join == KeywordJoin::And ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) + u')';
+        sql.where += QStringLiteral(" AND ") + bodyMatch(c.bodyLines, c.join, bodySignatures);
+        for (const QString& line : c.bodyLines) sql.values << likeTerm(line);
     }
     return sql;
 }

@@ -5,7 +5,46 @@
 //   search-bench run ARCHIVE             times the searches of the list
 //
 // "first rows" is the time until the list's first batch is there; "all" is
-// the time to read every matching row.
+// the time to read every matching row (from the start, the first batch
+// included). Each is the median of three runs; "processor" is the process's
+// processor time (the embedded engine runs inside it), which a shared
+// machine disturbs far less than the elapsed time.
+//
+// Measured 2026-12-13 on the shared 2-core machine, 100,000 mails built by
+// `search-bench build` (copy of the file), `search-bench run COPY`, load
+// average 11.5-12.4 (elapsed times are 2-3x the processor times at that load):
+//
+//   search                   signatures: all rows, processor   full scan: processor
+//   body 見積                2.38 s, 0.75 s                     2.28 s, 1.02 s
+//   body 見積 or 納期        2.19 s, 0.90 s                     4.96 s, 1.60 s
+//   body 見積 and 納期       2.13 s, 1.22 s (two passes: 83     6.35 s, 1.75 s
+//                            rows, the first batch reads all)
+//   body 請求書を or meeting 1.45 s, 0.86 s                     10.5 s, 2.98 s
+//
+// The list's statement side by side in isql-fb (all columns, newest first,
+// every matching row fetched; processor time of the process, median of 3,
+// load 10.2-10.7), the previous condition -> this version's:
+//   見積 1.00 -> 0.80 s; 見積 or 納期 1.68 -> 1.04 s; 見積 and 納期 0.78 ->
+//   0.70 s; 請求書を 0.83 -> 0.80 s; full scan of 見積 2.41 -> 1.10 s.
+// The same at 1,000,000 mails (a copy of `search-bench build ARCHIVE 1000000`;
+// the dialog's range 2020-2026 holds 147,264 of them), one or two runs, load
+// 3.7-6.0: 見積 1.46/1.52 -> 1.31/1.28 s; 見積 or 納期 2.10/2.29 -> 1.50/1.53 s;
+// 見積 and 納期 1.20 -> 1.05 s; 請求書を 1.28 -> 1.34 s.
+// Where the time goes (SET STATS, processor time): walking the 100,000 index
+// rows of the date range costs 0.27 s, one signature lookup per row (the
+// correlated subquery on Message_IdxTbl by key) 0.35-0.40 s, reading and
+// matching the few thousand candidate bodies under 0.1 s. The lookup is the
+// floor of this design: Firebird 3 turns EXISTS and IN subqueries into a
+// lookup per outer row (no semi-join), the list selects from MAIL_VIEW, and
+// MAIL_VIEW stays plain, so the signature cannot be read from the row the
+// list already holds. A bigram postings table would need the same lookup per
+// row for the same reason.
+// Measured as a lead, not built: the 683-byte signature in every index row
+// makes the walk itself 1.8x dearer (0.27 s against 0.15 s for the same
+// table without it), and most of the lookup is fetching that wide row. The
+// signatures in a narrow table of their own keyed by (date, id), found by the
+// date alone, gave 0.51 s for 見積 against 0.72 s (isql, load 9-11): a
+// schema change for created archives (reindex) and for registration.
 #include "archive/ArchiveCreation.h"
 #include "archive/ArchiveSearch.h"
 #include "archive/ArchiveTable.h"
@@ -18,7 +57,9 @@
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <sys/resource.h>
 
 using namespace korvessa;
@@ -53,6 +94,14 @@ QString mailBody(QRandomGenerator& rng) {
     for (const auto& [keyword, perThousand] : kKeywords)
         if (rng.bounded(1000) < perThousand) body.insert(rng.bounded(body.size()), keyword);
     return body;
+}
+
+// Processor time of the whole process, the embedded engine included: on a
+// shared machine it varies far less than the elapsed time.
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 long peakKilobytes() {
@@ -116,20 +165,32 @@ bool build(const QString& path, int count) {
     return true;
 }
 
+// Runs a search three times and prints the median of each time.
 void timeSearch(ArchiveTable& table, const char* name, const SearchConditions& c, bool signatures) {
     const SqlCondition sql = sqlCondition(c, signatures);
-    QElapsedTimer clock;
-    clock.start();
-    table.setFilter(sql.where, sql.values);
-    table.tryOpen();
-    (void)table.model().rowCount();
-    const double first = clock.nsecsElapsed() / 1e9;
-    QString error;
-    std::optional<QSqlQuery> rows = table.selectRows(true, &error);
+    std::vector<double> firsts, alls, cpus;
     int count = 0;
-    while (rows && rows->next()) ++count;
-    std::printf("%-34s %-13s first rows %6.3f s, all %6d rows %6.3f s\n", name,
-                signatures ? "signatures" : "full scan", first, count, clock.nsecsElapsed() / 1e9);
+    for (int round = 0; round < 3; ++round) {
+        const double cpuStart = cpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        table.setFilter(sql.where, sql.values);
+        table.tryOpen();
+        (void)table.model().rowCount();
+        firsts.push_back(clock.nsecsElapsed() / 1e9);
+        QString error;
+        std::optional<QSqlQuery> rows = table.selectRows(true, &error);
+        count = 0;
+        while (rows && rows->next()) ++count;
+        alls.push_back(clock.nsecsElapsed() / 1e9);
+        cpus.push_back(cpuSeconds() - cpuStart);
+    }
+    std::sort(firsts.begin(), firsts.end());
+    std::sort(alls.begin(), alls.end());
+    std::sort(cpus.begin(), cpus.end());
+    std::printf("%-34s %-13s first rows %6.3f s, all %6d rows %6.3f s (processor %6.3f s)\n", name,
+                signatures ? "signatures" : "full scan", firsts[1], count, alls[1], cpus[1]);
+    std::fflush(stdout);
 }
 
 void run(const QString& path) {
@@ -147,6 +208,8 @@ void run(const QString& path) {
     month.toDate = QDate(2022, 3, 31);
     SearchConditions subject = all;
     subject.subject = QStringLiteral("*請求書*");
+    SearchConditions bodyOne = all;
+    bodyOne.bodyLines = {QStringLiteral("見積")};
     SearchConditions bodyOr = all;
     bodyOr.bodyLines = {QStringLiteral("見積"), QStringLiteral("納期")};
     SearchConditions bodyAnd = bodyOr;
@@ -157,6 +220,7 @@ void run(const QString& path) {
     for (bool signatures : {true, false}) {
         timeSearch(table, "date range (one month)", month, signatures);
         timeSearch(table, "subject *請求書*", subject, signatures);
+        timeSearch(table, "body 見積", bodyOne, signatures);
         timeSearch(table, "body 見積 or 納期", bodyOr, signatures);
         timeSearch(table, "body 見積 and 納期", bodyAnd, signatures);
         timeSearch(table, "body 請求書を or meeting", phrase, signatures);

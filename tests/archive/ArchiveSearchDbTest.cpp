@@ -161,6 +161,33 @@ TEST_F(ArchiveSearchDb, BodyKeywordsWithOrAndAndInTheListsCurrentOrder) {
     EXPECT_EQ(search(c), (QStringList{"<m6@x>", "<m3@x>", "<m5@x>"}));
 }
 
+// Kana and kanji are compared with the body as it stands, everything else
+// with the upper-cased body; either way the rows are those the upper-cased
+// comparison finds, next to letters that change when upper-cased.
+TEST_F(ArchiveSearchDb, KeywordsWithoutCaseFindWhatTheUpperCasedBodyFinds) {
+    MessageRegistrar registrar(archive.db());
+    ASSERT_FALSE(registrar
+                     .registerMessage(readForRegistration(writeMail(
+                         archive.folder(), "m7.eml", "<m7@x>", "Thu, 02 May 2024 12:00:00 +0900", "混在",
+                         QStringLiteral("Straße ﬀ ｶﾀｶﾅ見積り ǆ\r\n納期：５月 ｐｄｆ 2024年"))))
+                     .failed());
+    for (const char* line : {"見積", "ｶﾀｶﾅ見積", "ﬀ ｶﾀｶﾅ", "見積 納期", "納期：", "４月", "2024年", "ss", "SSE", "ＰＤＦ",
+                             "ǅ", "invoice", "積見"}) {
+        SearchConditions c = days(1, 31);
+        c.fromDate = QDate(2024, 4, 1);
+        c.bodyLines = {QString::fromUtf8(line)};
+        SCOPED_TRACE(line);
+        const SqlCondition sql = sqlCondition(c, true);
+        const SqlCondition upperCased{QStringLiteral("MESSAGE_DATE >= ? AND MESSAGE_DATE < ? AND UPPER(MAILBODY) LIKE "
+                                                     "UPPER(CAST(? AS VARCHAR(8191))) ESCAPE '\\'"),
+                                      sql.values};
+        EXPECT_EQ(search(c), rowsFor(upperCased));
+    }
+    SearchConditions c = days(1, 31);
+    c.bodyLines = {QStringLiteral("ｶﾀｶﾅ見積 納期")};
+    EXPECT_EQ(search(c), QStringList{"<m7@x>"});
+}
+
 }  // namespace
 
 // Where summer time begins at midnight, the day's first moment is 01:00. A

@@ -21,17 +21,21 @@ SearchConditions may1(const QString& subject = {}, const QString& sender = {}, c
     return {QDate(2024, 5, 1), QDate(2024, 5, 1), subject, sender, body, join};
 }
 
-// The columns each LIKE of the condition tests, in order, and the word that
+// The columns each LIKE of the condition tests, in order ("=" marks a
+// column compared as it stands, without upper-casing), and the word that
 // joins the body keywords.
 QStringList likedColumns(const QString& where) {
     QStringList columns;
-    auto likes = QRegularExpression("UPPER\\((\\w+)\\) LIKE").globalMatch(where);
-    while (likes.hasNext()) columns << likes.next().captured(1);
+    auto likes = QRegularExpression("UPPER\\((\\w+)\\) LIKE|(\\w+) LIKE").globalMatch(where);
+    while (likes.hasNext()) {
+        const QRegularExpressionMatch like = likes.next();
+        columns << (like.captured(1).isEmpty() ? u'=' + like.captured(2) : like.captured(1));
+    }
     return columns;
 }
 
 QString bodyJoin(const QString& where) {
-    return QRegularExpression("\\) (AND|OR) \\(UPPER\\(MAILBODY").match(where).captured(1);
+    return QRegularExpression("\\) (AND|OR) \\((UPPER\\()?MAILBODY").match(where).captured(1);
 }
 
 TEST(SqlCondition, PatternsAndJoinsInTheirOrder) {
@@ -41,7 +45,9 @@ TEST(SqlCondition, PatternsAndJoinsInTheirOrder) {
         QStringList patterns;  // their bound patterns, after the two days
         QString join;          // between body keywords
     };
-    const QStringList twoBodies{"MAILBODY", "MAILBODY"};
+    // Keywords of kana and kanji alone have no case: the body is compared as
+    // it stands.
+    const QStringList twoBodies{"=MAILBODY", "=MAILBODY"};
     const Case cases[] = {
         {may1(), {}, {}, {}},
         {may1("*請求*"), {"MESSAGE_SUBJECT"}, {"%請求%"}, {}},
@@ -50,8 +56,12 @@ TEST(SqlCondition, PatternsAndJoinsInTheirOrder) {
         {may1("*x*", "y"), {"MESSAGE_SUBJECT", "SENDER_NAME"}, {"%x%", "y"}, {}},
         {may1({}, {}, {"見積", "納期"}), twoBodies, {"%見積%", "%納期%"}, "OR"},
         {may1({}, {}, {"見積", "納期"}, KeywordJoin::And), twoBodies, {"%見積%", "%納期%"}, "AND"},
-        {may1({}, {}, {"見積", "", "納期"}), twoBodies + QStringList{"MAILBODY"}, {"%見積%", "%%", "%納期%"}, "OR"},
-        {may1({}, {}, {"A B", QStringLiteral("C\u3000D")}), twoBodies, {"%A%B%", "%C%D%"}, "OR"},
+        {may1({}, {}, {"見積", "", "納期"}), twoBodies + QStringList{"=MAILBODY"}, {"%見積%", "%%", "%納期%"}, "OR"},
+        {may1({}, {}, {"A B", QStringLiteral("C\u3000D")}), {"MAILBODY", "MAILBODY"}, {"%A%B%", "%C%D%"}, "OR"},
+        {may1({}, {}, {QStringLiteral("ｶﾀ 123 請求\u3000書"), QStringLiteral("見積ｂ"), "Ä"}),
+         {"=MAILBODY", "MAILBODY", "MAILBODY"},
+         {"%ｶﾀ%123%請求%書%", "%見積ｂ%", "%Ä%"},
+         "OR"},
         {may1({}, {}, {" ", ""}), {}, {}, {}},  // nothing but blanks: no body condition
     };
     for (const Case& c : cases) {
@@ -74,7 +84,7 @@ TEST(SqlCondition, IncludesTheWholeToDayAndBindsEveryText) {
               " AND UPPER(MESSAGE_SUBJECT) LIKE UPPER(CAST(? AS VARCHAR(8191))) ESCAPE '\\'"
               " AND UPPER(SENDER_NAME) LIKE UPPER(CAST(? AS VARCHAR(8191))) ESCAPE '\\'"
               " AND ((UPPER(MAILBODY) LIKE UPPER(CAST(? AS VARCHAR(8191))) ESCAPE '\\')"
-              " AND (UPPER(MAILBODY) LIKE UPPER(CAST(? AS VARCHAR(8191))) ESCAPE '\\'))");
+              " AND (MAILBODY LIKE CAST(? AS VARCHAR(8191)) ESCAPE '\\'))");
     EXPECT_FALSE(sql.where.contains("'it"));  // no user text in the statement
     ASSERT_EQ(sql.values.size(), 6);
     EXPECT_EQ(sql.values[0].toDateTime(), QDateTime(QDate(2024, 5, 1), QTime(0, 0)));
@@ -86,15 +96,36 @@ TEST(SqlCondition, IncludesTheWholeToDayAndBindsEveryText) {
 }
 
 TEST(SqlCondition, BodySignaturesRuleOutBodiesBeforeTheyAreRead) {
-    const SqlCondition sql = sqlCondition(may1({}, {}, {"見積", ""}, KeywordJoin::Or), true);
-    // The first keyword is checked against the signature first; the empty
-    // one needs no bits; the bound values are the same as without.
-    EXPECT_TRUE(sql.where.contains("AND (IIF(EXISTS(SELECT 1 FROM MESSAGE_IDXTBL SIG WHERE SIG.MESSAGE_ID = "
-                                   "MAIL_VIEW.MESSAGE_ID AND SIG.MESSAGE_DATE = MAIL_VIEW.MESSAGE_DATE AND "
-                                   "(SIG.BODY_SIG IS NULL OR (BIN_AND(ASCII_VAL(SUBSTRING(SIG.BODY_SIG FROM "))
-        << sql.where.toStdString();
-    EXPECT_EQ(sql.where.count("BODY_SIG IS NULL"), 1);
-    EXPECT_EQ(sql.values, sqlCondition(may1({}, {}, {"見積", ""}, KeywordJoin::Or), false).values);
+    struct Case {
+        QStringList lines;
+        KeywordJoin join;
+        bool checked;  // whether the signature is consulted
+    };
+    const Case cases[] = {
+        {{"見積"}, KeywordJoin::Or, true},
+        {{"見積", "納期"}, KeywordJoin::Or, true},
+        {{"見積", "納期"}, KeywordJoin::And, true},
+        {{"見積", "invoice", "a b"}, KeywordJoin::Or, true},
+        // An empty line matches every body: with OR nothing can be ruled out.
+        {{"見積", ""}, KeywordJoin::Or, false},
+        {{"見積", ""}, KeywordJoin::And, true},
+    };
+    for (const Case& c : cases) {
+        const SqlCondition sql = sqlCondition(may1({}, {}, c.lines, c.join), true);
+        SCOPED_TRACE(sql.where.toStdString());
+        // One signature lookup per row whatever the number of lines, made
+        // before any body is read.
+        EXPECT_EQ(sql.where.count("BODY_SIG IS NULL"), c.checked ? 1 : 0);
+        EXPECT_EQ(sql.where.contains("AND IIF(EXISTS(SELECT 1 FROM MESSAGE_IDXTBL SIG WHERE SIG.MESSAGE_ID = "
+                                     "MAIL_VIEW.MESSAGE_ID AND SIG.MESSAGE_DATE = MAIL_VIEW.MESSAGE_DATE AND "
+                                     "(SIG.BODY_SIG IS NULL OR ((BIN_AND(ASCII_VAL(SUBSTRING(SIG.BODY_SIG FROM "),
+                  c.checked);
+        // The bound values and the LIKEs are the same as without.
+        const SqlCondition plain = sqlCondition(may1({}, {}, c.lines, c.join), false);
+        EXPECT_EQ(sql.values, plain.values);
+        EXPECT_EQ(likedColumns(sql.where), likedColumns(plain.where));
+        EXPECT_EQ(bodyJoin(sql.where), c.lines.size() > 1 ? (c.join == KeywordJoin::And ? "AND" : "OR") : QString());
+    }
 }
 
 TEST(SearchHistory, Upkeep) {
