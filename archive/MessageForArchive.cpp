@@ -33,8 +33,11 @@ std::optional<ShownMessage> readMimeMail(MimeMessageReader& reader, const QByteA
                                          const QStringList& mailAccounts) {
     if (!reader.loadBytes(bytes)) return std::nullopt;
     ShownMessage shown{readRecordFields(reader, mailAccounts), {}, {}};
-    // Only a single-part mail may hold its armour where the parser sees no body.
-    const QString rawBody = hasMimeParts(reader) ? QString() : rawBodyLines(reader, decodeUtf8(bytes));
+    // Only a single-part mail may hold its armour where the parser sees no
+    // body. The raw body serves only to find armour, and text decoded from
+    // these bytes can hold the armour's ASCII line only where the bytes do.
+    const bool mayHoldArmour = !hasMimeParts(reader) && bytes.contains("-----BEGIN PGP MESSAGE-----");
+    const QString rawBody = mayHoldArmour ? rawBodyLines(reader, decodeUtf8(bytes)) : QString();
     const MailBodyChoice body = chooseMailBody(reader, rawBody);
     shown.record.MailBody = body.body;
     shown.record.mDatType = body.kind;

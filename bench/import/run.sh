@@ -40,6 +40,10 @@ fi
 # Neither program may touch the user's own settings or databases.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" NOTMUCH_CONFIG="$work/home/notmuch-config"
 mkdir -p "$HOME"
+# The engine's lock tables of this run only: a stray process of another
+# checkout that holds the shared ones cannot stall the measurement.
+export FIREBIRD_LOCK="$work/firebird-lock"
+mkdir -p -m 700 "$FIREBIRD_LOCK"
 cat >"$NOTMUCH_CONFIG" <<CONFIG
 [database]
 path=$work/notmuch-db
