@@ -4,7 +4,6 @@
 #include "mailread/MboxReader.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace korvessa::cli {
@@ -85,13 +84,12 @@ void ImportReading::readMbox(const MailSource& source, qint64 doneBefore) {
         hand({source.path, std::nullopt, mbox.isOpen() ? work.errorString() : mbox.errorString(), doneBefore});
         return;
     }
-    const QString base = QFileInfo(source.path).completeBaseName();
     int n = 0;
     while (const std::optional<QByteArray> message = mbox.next()) {
         ++n;
         ReadMail mail{QStringLiteral("%1 (message %2)").arg(source.path).arg(n), std::nullopt, {},
                       doneBefore + mbox.position()};
-        const QString file = work.filePath(QStringLiteral("%1-%2.eml").arg(base).arg(n, 6, 10, QLatin1Char('0')));
+        const QString file = work.filePath(mboxMessageFileName(source.path, n));
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly) || out.write(*message) != message->size() || !out.flush()) {
             mail.failure = out.errorString();
@@ -105,6 +103,10 @@ void ImportReading::readMbox(const MailSource& source, qint64 doneBefore) {
         QFile::remove(file);
         if (!hand(std::move(mail))) return;
     }
+    // Text without a single separator is no mbox, whatever its name says.
+    if (n == 0 && source.size > 0)
+        hand({source.path, std::nullopt, QStringLiteral("no message: no \"From \" separator line"),
+              doneBefore + source.size});
 }
 
 }  // namespace korvessa::cli
