@@ -11,7 +11,14 @@
 # notmuch is needed by this benchmark only: it is installed with apt-get when
 # missing (as root), or install it yourself: apt-get install notmuch.
 #
-# Result (RESULT_PLACEHOLDER)
+# Result, 2026-12-13, this 2-core machine shared with other checkouts, build of
+# branch perf-import, `bench/import/run.sh build /tmp/korvessa-import-bench 3`:
+#   round 1: korvessa 21.5 s = 465 mails/s, notmuch 17.2 s = 583 mails/s, ratio 0.80 (load 1.3 -> 1.8)
+#   round 2: korvessa 25.0 s = 400 mails/s, notmuch 29.5 s = 339 mails/s, ratio 1.18 (load 1.8 -> 3.7)
+#   round 3: korvessa 221.8 s = 45 mails/s, notmuch 40.7 s = 246 mails/s, ratio 0.18 (load 3.7 -> 8.8)
+#   median ratio 0.80. Before the change: 414.7 s = 24 mails/s against notmuch's 66.5
+#   mails/s, ratio 0.36 (load 14). Under heavy load from others the forced page writes
+#   wait for the disk and the ratio swings; re-run on a quiet machine.
 set -euo pipefail
 build=$(realpath "$1")
 work=${2:-/tmp/korvessa-import-bench}
