@@ -16,7 +16,11 @@
 #   round 1: korvessa 21.5 s = 465 mails/s, notmuch 17.2 s = 583 mails/s, ratio 0.80 (load 1.3 -> 1.8)
 #   round 2: korvessa 25.0 s = 400 mails/s, notmuch 29.5 s = 339 mails/s, ratio 1.18 (load 1.8 -> 3.7)
 #   round 3: korvessa 221.8 s = 45 mails/s, notmuch 40.7 s = 246 mails/s, ratio 0.18 (load 3.7 -> 8.8)
-#   median ratio 0.80. Before the change: 414.7 s = 24 mails/s against notmuch's 66.5
+#   median ratio 0.80. A fourth run a few minutes later (load 4.7): korvessa 121.2 s,
+#   notmuch 18.7 s, ratio 0.15. Over all four rounds the median is 0.49. The swing is
+#   korvessa's: with forced writes every page is written synchronously (about 5.8
+#   pwrite calls a message, strace -c), and when other checkouts load the disk each
+#   waits; notmuch syncs a few times a run. Before the change: 414.7 s = 24 mails/s against notmuch's 66.5
 #   mails/s, ratio 0.36 (load 14). Under heavy load from others the forced page writes
 #   wait for the disk and the ratio swings; re-run on a quiet machine.
 set -euo pipefail
