@@ -1,6 +1,7 @@
 #include "archive/BodySignature.h"
 
 #include <QList>
+#include <atomic>
 
 namespace korvessa {
 namespace {
@@ -17,8 +18,7 @@ char32_t asciiUpper(char32_t c) {
     return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
 }
 
-char32_t searchKey(char32_t c) {
-    if (c < 0x80) return asciiUpper(c);
+char32_t caseKey(char32_t c) {
     const QString s = QString::fromUcs4(&c, 1);
     const QString upper = s.toUpper(), lower = s.toLower();
     if (upper == s && lower == s) return c;
@@ -27,9 +27,27 @@ char32_t searchKey(char32_t c) {
     return kCasedLetter;
 }
 
+// Case conversion builds strings, and a body runs to thousands of
+// characters: the keys of the Basic Multilingual Plane are worked out once
+// per process and looked up after that. A slot holds its key plus one, so
+// that zero means not yet known; threads that meet a character first at the
+// same time store the same key, so relaxed order suffices.
+char32_t searchKey(char32_t c) {
+    if (c < 0x80) return asciiUpper(c);
+    if (c > 0xFFFF) return caseKey(c);
+    static std::atomic<char32_t> known[0x10000];
+    const char32_t stored = known[c].load(std::memory_order_relaxed);
+    if (stored != 0) return stored - 1;
+    const char32_t key = caseKey(c);
+    known[c].store(key + 1, std::memory_order_relaxed);
+    return key;
+}
+
 QList<char32_t> searchKeys(const QString& text) {
+    const QList<uint> points = text.toUcs4();
     QList<char32_t> keys;
-    for (char32_t c : text.toUcs4()) keys << searchKey(c);
+    keys.reserve(points.size());
+    for (const uint c : points) keys << searchKey(c);
     return keys;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/UserDialogs.h"
 #include "archive/ArchiveMessages.h"
+#include "archive/BodySignature.h"
 #include "archive/BodySignatureStore.h"
 #include "archive/ColumnFit.h"
 #include "archive/NamedStatement.h"
@@ -15,24 +16,31 @@
 namespace korvessa {
 namespace {
 
-const QString kIndexInsert = QStringLiteral(
-    "insert into Message_IdxTbl (Message_ID,Message_Date,Account_Key,Sender_Name,Sender_Address,Recieve_Name,"
-    "Recieve_Address,Message_Subject,Message_dtype,Message_ftype,MailBody) values (:Message_ID,:Message_Date,"
-    ":Account_Key,:Sender_Name,:Sender_Address,:Recieve_Name,:Recieve_Address,:Message_Subject,:Message_dtype,"
-    ":Message_ftype,:MailBody)");
-const QString kIndexUpdate = QStringLiteral(
-    "update Message_IdxTbl set Account_Key = :Account_Key,Sender_Name  = :Sender_Name,Sender_Address = "
-    ":Sender_Address,Recieve_Name = :Recieve_Name, Recieve_Address  = :Recieve_Address,Message_Subject = "
-    ":Message_Subject,Message_dtype = :Message_dtype, Message_ftype = :Message_ftype, MailBody  = :MailBody "
-    "where Message_ID = :old_Message_ID and Message_Date = :old_Message_Date");
+// The search signature is written with the index row when the archive keeps
+// one, so that a message costs one statement per row.
+QString indexInsertText(bool withSignature) {
+    return QStringLiteral(
+               "insert into Message_IdxTbl (Message_ID,Message_Date,Account_Key,Sender_Name,Sender_Address,"
+               "Recieve_Name,Recieve_Address,Message_Subject,Message_dtype,Message_ftype,MailBody%1) values "
+               "(:Message_ID,:Message_Date,:Account_Key,:Sender_Name,:Sender_Address,:Recieve_Name,"
+               ":Recieve_Address,:Message_Subject,:Message_dtype,:Message_ftype,:MailBody%2)")
+        .arg(withSignature ? QStringLiteral(",Body_Sig") : QString(),
+             withSignature ? QStringLiteral(",:Body_Sig") : QString());
+}
+QString indexUpdateText(bool withSignature) {
+    return QStringLiteral(
+               "update Message_IdxTbl set Account_Key = :Account_Key,Sender_Name  = :Sender_Name,Sender_Address = "
+               ":Sender_Address,Recieve_Name = :Recieve_Name, Recieve_Address  = :Recieve_Address,Message_Subject = "
+               ":Message_Subject,Message_dtype = :Message_dtype, Message_ftype = :Message_ftype, MailBody  = "
+               ":MailBody%1 where Message_ID = :old_Message_ID and Message_Date = :old_Message_Date")
+        .arg(withSignature ? QStringLiteral(", Body_Sig = :Body_Sig") : QString());
+}
 const QString kRawInsert = QStringLiteral(
     "insert into Message_DatTBL (Message_ID,Message_Date,Message_FileName,Message_FileExt,MailDat) values "
     "(:Message_ID,:Message_Date,:Message_FileName,:Message_FileExt,:MailDat) ");
 const QString kRawUpdate = QStringLiteral(
     "update Message_DatTBL set Message_FileName = :Message_FileName,Message_FileExt = :Message_FileExt,MailDat = "
     ":MailDat where Message_ID = :old_Message_ID and Message_Date = :old_Message_Date");
-
-const QString kSavepoint = QStringLiteral("KORVESSA_MESSAGE");
 
 QString fileTypeOf(const QString& extension) {
     if (extension.compare(QStringLiteral(".eml"), Qt::CaseInsensitive) == 0) return QStringLiteral("1");
@@ -54,9 +62,7 @@ struct Write {
 // An insert, and when it fails the update of the row with the same key. An
 // update that finds no row has stored nothing, so it counts as a failure
 // with the insert's reason.
-Write insertOrUpdate(const QSqlDatabase& db, const QString& insert, const QString& update,
-                     QVariantMap values) {
-    NamedStatement inserting(db, insert);
+Write insertOrUpdate(NamedStatement& inserting, const QSqlDatabase& db, const QString& update, QVariantMap values) {
     if (inserting.exec(values)) return {true, false, {}};
     const QString insertError = inserting.engineErrorText();
     values.insert(QStringLiteral("old_Message_ID"), values.value(QStringLiteral("Message_ID")));
@@ -67,59 +73,102 @@ Write insertOrUpdate(const QSqlDatabase& db, const QString& insert, const QStrin
     return {true, true, {}};
 }
 
+const QString kSavepointName = QStringLiteral("KORVESSA_MESSAGE");
+
 }  // namespace
 
-MessageRegistrar::MessageRegistrar(QSqlDatabase db) : db_(std::move(db)), bodySignatures_(hasBodySignatures(db_)) {}
-
-RegistrationResult MessageRegistrar::registerMessage(const RegistrationInput& input) {
+PreparedMessage prepareMessage(const RegistrationInput& input, bool withBodySignature) {
     const BibliographicRecord& r = input.record;
     const QDateTime date = parseMessageDate(r.Message_Date);
     if (!date.isValid())
-        return {RegistrationOutcome::InputUnreadable, archivetext::DateUnreadable.arg(r.Message_Date)};
+        return {{}, {RegistrationOutcome::InputUnreadable, archivetext::DateUnreadable.arg(r.Message_Date)}};
     // The file is read before anything is written, so that a file that
     // vanished leaves the archive untouched.
-    QFile raw(input.rawFile);
-    if (!raw.open(QIODevice::ReadOnly))
-        return {RegistrationOutcome::InputUnreadable,
-                archivetext::RawFileUnopenable.arg(input.rawFile, raw.errorString())};
-    const QByteArray bytes = raw.readAll();
-    if (raw.error() != QFileDevice::NoError)
-        return {RegistrationOutcome::InputUnreadable,
-                archivetext::RawFileUnreadable.arg(input.rawFile, raw.errorString())};
+    QByteArray bytes;
+    if (input.rawBytes) {
+        bytes = *input.rawBytes;
+    } else {
+        QFile raw(input.rawFile);
+        if (!raw.open(QIODevice::ReadOnly))
+            return {{}, {RegistrationOutcome::InputUnreadable,
+                         archivetext::RawFileUnopenable.arg(input.rawFile, raw.errorString())}};
+        bytes = raw.readAll();
+        if (raw.error() != QFileDevice::NoError)
+            return {{}, {RegistrationOutcome::InputUnreadable,
+                         archivetext::RawFileUnreadable.arg(input.rawFile, raw.errorString())}};
+    }
 
     const QString fileName = QFileInfo(input.rawFile).fileName().trimmed();
     const QString extension = extensionOf(fileName).trimmed();
     // A text longer than its column is cut rather than the mail refused;
     // the key is cut so that it stays unique and the same on every import.
     namespace len = columnlength;
-    const QString messageId = storedMessageId(r.Message_ID);
-    QVariantMap values{
-        {QStringLiteral("Message_ID"), messageId},
-        {QStringLiteral("Message_Date"), date},
-        {QStringLiteral("Account_Key"), cutToColumn(r.Account_Key, len::AccountKey)},
-        {QStringLiteral("Sender_Name"), cutToColumn(r.Sender_Name, len::Name)},
-        {QStringLiteral("Sender_Address"), cutToColumn(r.Sender_Address, len::Address)},
-        {QStringLiteral("Recieve_Name"), cutToColumn(r.Recieve_Name, len::Name)},
-        {QStringLiteral("Recieve_Address"), cutToColumn(r.Recieve_Address, len::Address)},
-        {QStringLiteral("Message_Subject"), cutToColumn(r.Message_Subject, len::Subject)},
-        {QStringLiteral("Message_dtype"), QString::number(static_cast<int>(r.mDatType)).left(1)},
-        {QStringLiteral("Message_ftype"), fileTypeOf(extension)},
-        {QStringLiteral("MailBody"), r.MailBody},
-        {QStringLiteral("Message_FileName"), cutToColumn(fileName, len::FileName)},
-        {QStringLiteral("Message_FileExt"), cutToColumn(extension, len::FileExt)},
-        {QStringLiteral("MailDat"), bytes},
-    };
+    PreparedMessage prepared{
+        {
+            {QStringLiteral("Message_ID"), storedMessageId(r.Message_ID)},
+            {QStringLiteral("Message_Date"), date},
+            {QStringLiteral("Account_Key"), cutToColumn(r.Account_Key, len::AccountKey)},
+            {QStringLiteral("Sender_Name"), cutToColumn(r.Sender_Name, len::Name)},
+            {QStringLiteral("Sender_Address"), cutToColumn(r.Sender_Address, len::Address)},
+            {QStringLiteral("Recieve_Name"), cutToColumn(r.Recieve_Name, len::Name)},
+            {QStringLiteral("Recieve_Address"), cutToColumn(r.Recieve_Address, len::Address)},
+            {QStringLiteral("Message_Subject"), cutToColumn(r.Message_Subject, len::Subject)},
+            {QStringLiteral("Message_dtype"), QString::number(static_cast<int>(r.mDatType)).left(1)},
+            {QStringLiteral("Message_ftype"), fileTypeOf(extension)},
+            {QStringLiteral("MailBody"), r.MailBody},
+            {QStringLiteral("Message_FileName"), cutToColumn(fileName, len::FileName)},
+            {QStringLiteral("Message_FileExt"), cutToColumn(extension, len::FileExt)},
+            {QStringLiteral("MailDat"), bytes},
+        },
+        {RegistrationOutcome::Stored, {}}};
+    if (withBodySignature) prepared.values.insert(QStringLiteral("Body_Sig"), bodySignature(r.MailBody));
+    return prepared;
+}
 
+// The statements of one unit or one batch.
+class MessageRegistrar::Statements {
+public:
+    Statements(const QSqlDatabase& db, bool withSignature)
+        : indexInsert(db, indexInsertText(withSignature)), rawInsert(db, kRawInsert), savepoint(db), release(db),
+          undo(db) {}
+
+    // A savepoint statement, prepared on its first run.
+    static bool run(QSqlQuery& query, const QString& text, QString* error) {
+        if ((query.lastQuery() == text || query.prepare(text)) && query.exec()) return true;
+        if (error) *error = query.lastError().databaseText();
+        return false;
+    }
+
+    NamedStatement indexInsert;
+    NamedStatement rawInsert;
+    QSqlQuery savepoint;
+    QSqlQuery release;
+    QSqlQuery undo;
+};
+
+MessageRegistrar::MessageRegistrar(QSqlDatabase db) : db_(std::move(db)), bodySignatures_(hasBodySignatures(db_)) {}
+
+MessageRegistrar::~MessageRegistrar() = default;
+
+MessageRegistrar::Statements& MessageRegistrar::statements() {
+    if (!statements_) statements_ = std::make_unique<Statements>(db_, bodySignatures_);
+    return *statements_;
+}
+
+RegistrationResult MessageRegistrar::registerMessage(const RegistrationInput& input) {
+    return writeMessage(prepareMessage(input, bodySignatures_));
+}
+
+RegistrationResult MessageRegistrar::writeMessage(const PreparedMessage& message) {
+    if (message.failed()) return message.failure;
     QString error;
     if (!beginUnit(&error)) return {RegistrationOutcome::DatabaseFailed, archivetext::IndexRowFailed + error};
-    const Write index = insertOrUpdate(db_, kIndexInsert, kIndexUpdate, values);
-    QString signatureError;
-    if (!index.ok || (bodySignatures_ && !storeBodySignature(db_, messageId, date, r.MailBody, &signatureError))) {
+    const Write index = insertOrUpdate(statements().indexInsert, db_, indexUpdateText(bodySignatures_), message.values);
+    if (!index.ok) {
         abandonUnit();
-        return {RegistrationOutcome::DatabaseFailed,
-                archivetext::IndexRowFailed + (index.ok ? signatureError : index.engineText)};
+        return {RegistrationOutcome::DatabaseFailed, archivetext::IndexRowFailed + index.engineText};
     }
-    const Write rawRow = insertOrUpdate(db_, kRawInsert, kRawUpdate, values);
+    const Write rawRow = insertOrUpdate(statements().rawInsert, db_, kRawUpdate, message.values);
     if (!rawRow.ok) {
         abandonUnit();
         return {RegistrationOutcome::DatabaseFailed, archivetext::RawRowFailed};
@@ -129,6 +178,7 @@ RegistrationResult MessageRegistrar::registerMessage(const RegistrationInput& in
 }
 
 bool MessageRegistrar::beginBatch(QString* error) {
+    statements_.reset();
     QSqlDatabase db = db_;
     if (!db.transaction()) {
         *error = db.lastError().databaseText();
@@ -140,6 +190,7 @@ bool MessageRegistrar::beginBatch(QString* error) {
 
 bool MessageRegistrar::commitBatch(QString* error) {
     inBatch_ = false;
+    statements_.reset();
     QSqlDatabase db = db_;
     if (db.commit()) return true;
     *error = db.lastError().databaseText();
@@ -148,12 +199,9 @@ bool MessageRegistrar::commitBatch(QString* error) {
 }
 
 bool MessageRegistrar::beginUnit(QString* error) {
-    if (inBatch_) {
-        QSqlQuery savepoint(db_);
-        if (savepoint.exec(QStringLiteral("savepoint ") + kSavepoint)) return true;
-        *error = savepoint.lastError().databaseText();
-        return false;
-    }
+    if (inBatch_)
+        return Statements::run(statements().savepoint, QStringLiteral("savepoint ") + kSavepointName, error);
+    statements_.reset();
     QSqlDatabase db = db_;
     if (db.transaction()) return true;
     *error = db.lastError().databaseText();
@@ -162,12 +210,12 @@ bool MessageRegistrar::beginUnit(QString* error) {
 
 bool MessageRegistrar::endUnit(QString* error) {
     if (inBatch_) {
-        QSqlQuery release(db_);
-        if (release.exec(QStringLiteral("release savepoint ") + kSavepoint + QStringLiteral(" only"))) return true;
-        *error = release.lastError().databaseText();
+        const QString text = QStringLiteral("release savepoint ") + kSavepointName + QStringLiteral(" only");
+        if (Statements::run(statements().release, text, error)) return true;
         abandonUnit();
         return false;
     }
+    statements_.reset();
     QSqlDatabase db = db_;
     if (db.commit()) return true;
     *error = db.lastError().databaseText();
@@ -177,10 +225,10 @@ bool MessageRegistrar::endUnit(QString* error) {
 
 void MessageRegistrar::abandonUnit() {
     if (inBatch_) {
-        QSqlQuery undo(db_);
-        undo.exec(QStringLiteral("rollback to savepoint ") + kSavepoint);
+        Statements::run(statements().undo, QStringLiteral("rollback to savepoint ") + kSavepointName, nullptr);
         return;
     }
+    statements_.reset();
     QSqlDatabase db = db_;
     db.rollback();
 }

@@ -7,6 +7,9 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
 
 namespace korvessa {
 class UserDialogs;
@@ -17,6 +20,9 @@ struct RegistrationInput {
     BibliographicRecord record;
     // The mail file read last; its name, extension and bytes are stored.
     QString rawFile;
+    // Its bytes, when the reader has them already; else the file is read
+    // when the message is registered.
+    std::optional<QByteArray> rawBytes = std::nullopt;
 };
 
 enum class RegistrationOutcome {
@@ -36,12 +42,30 @@ struct RegistrationResult {
     bool retryable() const { return outcome == RegistrationOutcome::DatabaseFailed; }
 };
 
+// A message made ready for writing: everything registration works out
+// without the database (the date read, the file read, the texts cut to their
+// columns, the body's search signature), so that a bulk import can do it on
+// another thread while the message before is written.
+struct PreparedMessage {
+    QVariantMap values;          // by the statements' parameter names
+    RegistrationResult failure;  // set when the input cannot be registered
+    bool failed() const { return failure.failed(); }
+};
+
+// `withBodySignature`: the archive keeps a search signature per body.
+PreparedMessage prepareMessage(const RegistrationInput& input, bool withBodySignature);
+
 // The statement object `FDQry` of the data module, used for registration.
 class MessageRegistrar {
 public:
     explicit MessageRegistrar(QSqlDatabase db);
+    ~MessageRegistrar();
 
+    // prepareMessage, then writeMessage.
     RegistrationResult registerMessage(const RegistrationInput& input);
+    bool keepsBodySignatures() const { return bodySignatures_; }
+    // Writes both rows of a prepared message as one unit.
+    RegistrationResult writeMessage(const PreparedMessage& message);
 
     // Between these, messages share one transaction, each message still
     // whole or not at all: a bulk import commits in batches.
@@ -50,6 +74,9 @@ public:
     bool inBatch() const { return inBatch_; }
 
 private:
+    class Statements;
+
+    Statements& statements();
     bool beginUnit(QString* error);
     bool endUnit(QString* error);
     void abandonUnit();
@@ -57,6 +84,9 @@ private:
     QSqlDatabase db_;
     bool bodySignatures_;  // the archive keeps a search signature per body
     bool inBatch_ = false;
+    // Prepared on first use and kept for the batch: a statement of this
+    // driver belongs to the transaction it was prepared in.
+    std::unique_ptr<Statements> statements_;
 };
 
 // Registration as the command "DB更新" runs it: the progress and result in

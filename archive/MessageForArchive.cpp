@@ -18,15 +18,26 @@
 namespace korvessa {
 namespace {
 
-// The record, body and HTML of a MIME mail; nothing when it holds no message.
-std::optional<ShownMessage> readMimeMail(MimeMessageReader& reader, const QString& path,
+// The whole file, or nothing when it cannot be read to its end.
+std::optional<QByteArray> wholeFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    return bytes;
+}
+
+// The record, body and HTML of a MIME mail of these bytes; nothing when it
+// holds no message. The file is read once, for the parser and the raw body.
+std::optional<ShownMessage> readMimeMail(MimeMessageReader& reader, const QByteArray& bytes,
                                          const QStringList& mailAccounts) {
-    if (!reader.loadFile(path)) return std::nullopt;
+    if (!reader.loadBytes(bytes)) return std::nullopt;
     ShownMessage shown{readRecordFields(reader, mailAccounts), {}, {}};
-    // Only a single-part mail may hold its armour where the parser sees no body.
-    const QString rawBody = hasMimeParts(reader)
-                                ? QString()
-                                : rawBodyLines(reader, decodeUtf8(readFileBytes(path).value_or(QByteArray())));
+    // Only a single-part mail may hold its armour where the parser sees no
+    // body. The raw body serves only to find armour, and text decoded from
+    // these bytes can hold the armour's ASCII line only where the bytes do.
+    const bool mayHoldArmour = !hasMimeParts(reader) && bytes.contains("-----BEGIN PGP MESSAGE-----");
+    const QString rawBody = mayHoldArmour ? rawBodyLines(reader, decodeUtf8(bytes)) : QString();
     const MailBodyChoice body = chooseMailBody(reader, rawBody);
     shown.record.MailBody = body.body;
     shown.record.mDatType = body.kind;
@@ -98,7 +109,8 @@ std::optional<ShownMessage> readShownMessage(const QString& path, const QStringL
         }
     }
     MimeMessageReader reader;
-    std::optional<ShownMessage> shown = readMimeMail(reader, path, mailAccounts);
+    const std::optional<QByteArray> bytes = wholeFile(path);
+    std::optional<ShownMessage> shown = bytes ? readMimeMail(reader, *bytes, mailAccounts) : std::nullopt;
     if (shown)
         listParts(reader, *shown);
     else
@@ -115,9 +127,11 @@ std::optional<RegistrationInput> readMessageForArchive(const QString& path, cons
         }
     }
     MimeMessageReader reader;
-    const std::optional<ShownMessage> shown = readMimeMail(reader, path, mailAccounts);
+    std::optional<QByteArray> bytes = wholeFile(path);
+    if (!bytes) return std::nullopt;
+    const std::optional<ShownMessage> shown = readMimeMail(reader, *bytes, mailAccounts);
     if (!shown) return std::nullopt;
-    return RegistrationInput{shown->record, path};
+    return RegistrationInput{shown->record, path, std::move(bytes)};
 }
 
 }  // namespace korvessa

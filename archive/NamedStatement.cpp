@@ -8,12 +8,14 @@ namespace korvessa {
 NamedStatement::NamedStatement(const QSqlDatabase& db, const QString& text) : text_(text), query_(db) {}
 
 bool NamedStatement::exec(const QVariantMap& values) {
-    if (!query_.prepare(text_)) return false;
-    static const QRegularExpression placeholder(QStringLiteral(":(\\w+)"));
-    for (auto it = placeholder.globalMatch(text_); it.hasNext();) {
-        const QString name = it.next().captured(1);
-        query_.bindValue(u':' + name, values.value(name));
+    if (!prepared_) {
+        if (!query_.prepare(text_)) return false;
+        prepared_ = true;
+        static const QRegularExpression placeholder(QStringLiteral(":(\\w+)"));
+        names_.clear();
+        for (auto it = placeholder.globalMatch(text_); it.hasNext();) names_ << it.next().captured(1);
     }
+    for (const QString& name : names_) query_.bindValue(u':' + name, values.value(name));
     return query_.exec();
 }
 

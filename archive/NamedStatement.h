@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 namespace korvessa {
@@ -11,7 +12,9 @@ namespace korvessa {
 class NamedStatement {
 public:
     NamedStatement(const QSqlDatabase& db, const QString& text);
-    // Prepares, binds every ":name" of the text from `values` and executes.
+    // Binds every ":name" of the text from `values` and executes; the text
+    // is prepared on the first run only, so a statement run for many rows
+    // is compiled once.
     bool exec(const QVariantMap& values);
     QSqlQuery& query() { return query_; }
     // The engine's own words for the last failure.
@@ -21,6 +24,8 @@ public:
 private:
     QString text_;
     QSqlQuery query_;
+    bool prepared_ = false;
+    QStringList names_;  // the parameters as the text names them
 };
 
 }  // namespace korvessa

@@ -2,16 +2,15 @@
 // as the window's DB更新 would, committing in batches. A path is a mail file,
 // an mbox file (each message stored as a .eml of its own) or a folder of
 // them; what is no mail is skipped and named. A message that fails does not
-// stop the rest.
+// stop the rest. Mails are read on a thread of their own (ImportReading)
+// while this one writes, each still stored whole or not at all.
 #include "archive/DBUpdate.h"
-#include "archive/MessageForArchive.h"
 #include "cli/ArchiveAccess.h"
 #include "cli/CliCommand.h"
 #include "cli/ImportProgress.h"
+#include "cli/ImportReading.h"
 #include "mailread/MailCollection.h"
-#include "mailread/MboxReader.h"
 
-#include <QTemporaryDir>
 #include <map>
 
 namespace korvessa::cli {
@@ -37,19 +36,17 @@ struct Tally {
 
 class BatchImport {
 public:
-    BatchImport(QSqlDatabase db, QStringList mailAccounts)
-        : registrar_(std::move(db)), mailAccounts_(std::move(mailAccounts)) {}
+    explicit BatchImport(QSqlDatabase db) : registrar_(std::move(db)) {}
 
-    // `name` is what messages call the mail: its path, or its place in an
-    // mbox.
-    void add(const QString& file, const QString& name) {
+    bool keepsBodySignatures() const { return registrar_.keepsBodySignatures(); }
+
+    void add(const ReadMail& mail) {
         ++messagesRead_;
-        if (!registrar_.inBatch() && !begin()) return fail(name, QStringLiteral("cannot start a transaction"));
-        const std::optional<RegistrationInput> input = readMessageForArchive(file, mailAccounts_);
-        if (!input) return fail(name, QStringLiteral("not a mail file"));
-        const RegistrationResult result = registrar_.registerMessage(*input);
-        if (result.failed()) return fail(name, result.message);
-        pending_.push_back({name, result.outcome});
+        if (!registrar_.inBatch() && !begin()) return fail(mail.name, QStringLiteral("cannot start a transaction"));
+        if (!mail.message) return fail(mail.name, mail.failure);
+        const RegistrationResult result = registrar_.writeMessage(*mail.message);
+        if (result.failed()) return fail(mail.name, result.message);
+        pending_.push_back({mail.name, result.outcome});
         if (pending_.size() >= kBatchSize) commit();
     }
 
@@ -92,37 +89,10 @@ private:
     }
 
     MessageRegistrar registrar_;
-    QStringList mailAccounts_;
     std::vector<Pending> pending_;
     Tally tally_;
     int messagesRead_ = 0;
 };
-
-// Each message of an mbox becomes a file of its own for registration, named
-// after the mbox and its place in it; it is stored with that name.
-void importMbox(const MailSource& source, BatchImport& import, ImportProgress& progress, qint64 doneBefore) {
-    MboxReader mbox(source.path);
-    QTemporaryDir work;
-    if (!mbox.isOpen() || !work.isValid())
-        return import.fail(source.path, mbox.isOpen() ? work.errorString() : mbox.errorString());
-    int n = 0;
-    while (const std::optional<QByteArray> message = mbox.next()) {
-        ++n;
-        const QString name = QStringLiteral("%1 (message %2)").arg(source.path).arg(n);
-        const QString file = work.filePath(mboxMessageFileName(source.path, n));
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(*message) != message->size() || !out.flush()) {
-            import.fail(name, out.errorString());
-        } else {
-            out.close();
-            import.add(file, name);
-        }
-        QFile::remove(file);
-        progress.update(import.messagesRead(), doneBefore + mbox.position());
-    }
-    // Text without a single separator is no mbox, whatever its name says.
-    if (n == 0 && source.size > 0) import.fail(source.path, QStringLiteral("no message: no \"From \" separator line"));
-}
 
 QString summary(const Tally& t) {
     QString text;
@@ -137,18 +107,17 @@ QString summary(const Tally& t) {
 int runImport(const ParsedArguments& args) {
     OpenedArchive archive;
     if (!archive.open(args)) return 1;
-    BatchImport import(archive.database(), archive.settings().parameters.mailAccounts());
-    const MailCollection collection = collectMail(args.positional());
+    BatchImport import(archive.database());
+    MailCollection collection = collectMail(args.positional());
     for (const SkippedSource& s : collection.skipped) import.skip(s.path, s.reason, s.named);
     ImportProgress progress(collection.totalBytes, ImportProgress::stderrIsTerminal());
-    qint64 done = 0;
-    for (const MailSource& source : collection.sources) {
-        switch (source.kind) {
-            case MailSourceKind::MailFile: import.add(source.path, source.path); break;
-            case MailSourceKind::Mbox: importMbox(source, import, progress, done); break;
+    {
+        ImportReading reading(std::move(collection), archive.settings().parameters.mailAccounts(),
+                              import.keepsBodySignatures());
+        while (const std::optional<ReadMail> mail = reading.next()) {
+            import.add(*mail);
+            progress.update(import.messagesRead(), mail->bytesDone);
         }
-        done += source.size;
-        progress.update(import.messagesRead(), done);
     }
     import.commit();
     progress.finish(import.messagesRead());

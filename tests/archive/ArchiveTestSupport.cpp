@@ -75,6 +75,8 @@ QString writeMail(const QString& folder, const QString& fileName, const QString&
 RegistrationInput readForRegistration(const QString& path) {
     std::optional<RegistrationInput> input = readMessageForArchive(path, {});
     EXPECT_TRUE(input.has_value()) << path.toStdString();
+    // As the window hands it over: the file is read again when registered.
+    if (input) input->rawBytes.reset();
     return input.value_or(RegistrationInput{});
 }
 

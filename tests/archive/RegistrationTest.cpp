@@ -167,6 +167,22 @@ TEST_F(Registration, BatchKeepsEachMessageWholeOrNothing) {
     EXPECT_EQ(archive.count("Message_DatTBL"), 2);
 }
 
+// The bulk import reads each file once: the record and the stored bytes
+// come from that one read, even if the file changes or goes afterwards.
+TEST_F(Registration, BytesReadWithTheRecordAreTheBytesStored) {
+    const QString path = mail(QStringLiteral("once.eml"));
+    const QByteArray original = readAll(path);
+    const std::optional<RegistrationInput> input = readMessageForArchive(path, {});
+    ASSERT_TRUE(input && input->rawBytes);
+    EXPECT_EQ(*input->rawBytes, original);
+    QFile::remove(path);
+    MessageRegistrar registrar(archive.db());
+    const RegistrationResult result = registrar.registerMessage(*input);
+    ASSERT_EQ(result.outcome, RegistrationOutcome::Stored) << result.message.toStdString();
+    EXPECT_EQ(archive.storedBytes("<a1@example.jp>"), original);
+    EXPECT_EQ(indexRow("<a1@example.jp>")[5].toString(), QStringLiteral("見積書"));
+}
+
 TEST(MessageForArchive, BodyKindAndTextAsTheBodyViewHoldsThem) {
     useJapaneseTime();
     QTemporaryDir dir;

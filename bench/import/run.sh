@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Import rate against a full-text indexer, side by side on one corpus:
+# `korvessa-cli import` into a fresh embedded archive (forced writes on, as
+# created) against Debian's `notmuch new` into a fresh database, on the same
+# generated Japanese mails (bench/archive/make_corpus.py). Each round runs
+# both, one after the other; the script prints each rate, each ratio and the
+# median ratio.
+#
+# Usage: bench/import/run.sh BUILD_DIR [WORK_DIR] [ROUNDS] [COUNT]
+#        (defaults /tmp/korvessa-import-bench, 3 rounds, 10000 mails)
+# notmuch is needed by this benchmark only: it is installed with apt-get when
+# missing (as root), or install it yourself: apt-get install notmuch.
+#
+# Result, 2026-12-13, this 2-core machine shared with other checkouts, build of
+# branch perf-import, `bench/import/run.sh build /tmp/korvessa-import-bench 3`:
+#   round 1: korvessa 21.5 s = 465 mails/s, notmuch 17.2 s = 583 mails/s, ratio 0.80 (load 1.3 -> 1.8)
+#   round 2: korvessa 25.0 s = 400 mails/s, notmuch 29.5 s = 339 mails/s, ratio 1.18 (load 1.8 -> 3.7)
+#   round 3: korvessa 221.8 s = 45 mails/s, notmuch 40.7 s = 246 mails/s, ratio 0.18 (load 3.7 -> 8.8)
+#   median ratio 0.80. A fourth run a few minutes later (load 4.7): korvessa 121.2 s,
+#   notmuch 18.7 s, ratio 0.15. Over all four rounds the median is 0.49. The swing is
+#   korvessa's: with forced writes every page is written synchronously (about 5.8
+#   pwrite calls a message, strace -c), and when other checkouts load the disk each
+#   waits; notmuch syncs a few times a run. Before the change: 414.7 s = 24 mails/s against notmuch's 66.5
+#   mails/s, ratio 0.36 (load 14). Under heavy load from others the forced page writes
+#   wait for the disk and the ratio swings; re-run on a quiet machine.
+set -euo pipefail
+build=$(realpath "$1")
+work=${2:-/tmp/korvessa-import-bench}
+rounds=${3:-3}
+count=${4:-10000}
+here=$(dirname "$(realpath "$0")")
+cli="$build/bin/korvessa-cli"
+
+if ! command -v notmuch >/dev/null 2>&1; then
+  if [ "$(id -u)" = 0 ]; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y notmuch >/dev/null
+  else
+    echo "notmuch is missing: run 'apt-get install notmuch' as root" >&2
+    exit 2
+  fi
+fi
+
+mkdir -p "$work"
+corpus="$work/corpus-$count"
+if [ "$(cat "$corpus/.complete" 2>/dev/null)" != "$count" ]; then
+  rm -rf "$corpus"
+  python3 "$here/../archive/make_corpus.py" "$corpus/mail" "$count"
+  echo "$count" >"$corpus/.complete"
+fi
+
+# Neither program may touch the user's own settings or databases.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" NOTMUCH_CONFIG="$work/home/notmuch-config"
+mkdir -p "$HOME"
+# The engine's lock tables of this run only: a stray process of another
+# checkout that holds the shared ones cannot stall the measurement.
+export FIREBIRD_LOCK="$work/firebird-lock"
+mkdir -p -m 700 "$FIREBIRD_LOCK"
+cat >"$NOTMUCH_CONFIG" <<CONFIG
+[database]
+path=$work/notmuch-db
+mail_root=$corpus/mail
+[user]
+name=Bench
+primary_email=bench@example.jp
+[new]
+tags=inbox;unread
+[maildir]
+synchronize_flags=false
+CONFIG
+
+now() { date +%s.%N; }
+rate() { python3 -c "import sys; print(f'{$count / float(sys.argv[1]):.1f}')" "$1"; }
+
+echo "== $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs); $count mails, $(du -sh "$corpus/mail" | cut -f1)"
+echo "== $("$cli" --version 2>/dev/null || echo korvessa-cli) against $(notmuch --version)"
+ratios=()
+for round in $(seq 1 "$rounds"); do
+  load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+  archive="$work/archive.fdb"
+  rm -f "$archive"
+  "$cli" create-archive "$archive" >/dev/null
+  start=$(now)
+  "$cli" import "$corpus/mail" --db "$archive" 2>"$work/import.log" || { tail -5 "$work/import.log"; exit 1; }
+  k_time=$(python3 -c "import sys; print(float(sys.argv[2]) - float(sys.argv[1]))" "$start" "$(now)")
+  grep -q "stored $count, updated 0, skipped 0, failed 0" "$work/import.log" || { tail -5 "$work/import.log"; exit 1; }
+
+  rm -rf "$work/notmuch-db"
+  mkdir -p "$work/notmuch-db"
+  start=$(now)
+  notmuch new --quiet
+  n_time=$(python3 -c "import sys; print(float(sys.argv[2]) - float(sys.argv[1]))" "$start" "$(now)")
+  [ "$(notmuch count '*')" = "$count" ] || { echo "notmuch indexed $(notmuch count '*') of $count" >&2; exit 1; }
+
+  k_rate=$(rate "$k_time")
+  n_rate=$(rate "$n_time")
+  ratio=$(python3 -c "import sys; print(f'{float(sys.argv[1]) / float(sys.argv[2]):.3f}')" "$k_rate" "$n_rate")
+  ratios+=("$ratio")
+  printf 'round %d: korvessa %.1f s = %s mails/s, notmuch %.1f s = %s mails/s, ratio %s (load %s -> %s)\n' \
+    "$round" "$k_time" "$k_rate" "$n_time" "$n_rate" "$ratio" "$load_before" "$(cut -d' ' -f1-3 /proc/loadavg)"
+done
+echo "median ratio: $(printf '%s\n' "${ratios[@]}" | sort -n | python3 -c "import sys, statistics; print(f'{statistics.median(float(l) for l in sys.stdin):.3f}')")"
