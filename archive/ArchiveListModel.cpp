@@ -14,8 +14,9 @@ namespace {
 constexpr int kDateColumn = 1;
 constexpr int kBodyColumn = 9;
 constexpr int kRowColumns = 12;
-// A gap the open read walks over rather than start a new one.
-constexpr qint64 kWalkOn = 16 * ArchiveListModel::kPageRows;
+// Reading from the last row back holds a group of equal keys whole; a
+// longer group is read from the first row instead.
+constexpr qint64 kLongestGroup = 4 * ArchiveListModel::kPageRows;
 
 // The engine compares text without trailing blanks, and tells NULL from
 // the empty text.
@@ -52,6 +53,9 @@ public:
 
     // Rows handed out so far, counted from the end the read started at.
     qint64 position() const { return position_; }
+
+    // The read from the last row back met a group longer than it holds.
+    bool overflowed() const { return overflowed_; }
 
     // The next row, or nothing at the end or after an error (then `error`).
     std::optional<Row> next(QString* error) {
@@ -93,6 +97,11 @@ private:
                 carry_ = std::move(row);
                 return;
             }
+            if (qint64(group_.size()) == kLongestGroup) {
+                overflowed_ = true;
+                group_.clear();
+                return;
+            }
             group_.push_back(std::move(*row));
         }
     }
@@ -101,6 +110,7 @@ private:
     bool backwards_;
     qint64 position_;
     bool done_ = false;
+    bool overflowed_ = false;
     std::deque<Row> group_;
     std::optional<Row> carry_;
 };
@@ -172,6 +182,7 @@ void ArchiveListModel::clear() {
     beginResetModel();
     fromFirst_.reset();
     fromLast_.reset();
+    groupsTooLong_ = false;
     pages_.clear();
     statements_.reset();
     rows_ = 0;
@@ -212,30 +223,51 @@ void ArchiveListModel::readPage(int page) const {
     }
     const qint64 first = qint64(page) * kPageRows;
     const int count = static_cast<int>(std::min<qint64>(kPageRows, rows_ - first));
-    const qint64 after = rows_ - first - count;  // rows after the page
     Page& into = pages_[page];
     into.rows = QVector<Row>(count);
-    QString error;
-    // An open read that is short of the page walks on; else the nearer end
-    // starts a new one. From the first row the engine skips the rows before;
-    // from the last row back the groups of equal keys must be seen whole,
-    // so the rows after are walked over here.
-    if (fromFirst_ && first >= fromFirst_->position() && first - fromFirst_->position() <= kWalkOn) {
-        readRows(*fromFirst_, first - fromFirst_->position(), count, into.rows, false);
-    } else if (fromLast_ && after >= fromLast_->position() && (after - fromLast_->position() <= kWalkOn || after < first)) {
-        readRows(*fromLast_, after - fromLast_->position(), count, into.rows, true);
-    } else if (first <= after) {
-        fromFirst_ = std::make_unique<Cursor>(db_, false, first);
-        if (fromFirst_->start(statements_->fromFirst(first), &error)) readRows(*fromFirst_, 0, count, into.rows, false);
-        else lastError_ = error;
-    } else {
-        fromLast_ = std::make_unique<Cursor>(db_, true, 0);
-        if (fromLast_->start(statements_->fromLast(), &error)) readRows(*fromLast_, after, count, into.rows, true);
-        else lastError_ = error;
-    }
+    if (!readFromLast(first, count, into.rows)) readFromFirst(first, count, into.rows);
 }
 
-bool ArchiveListModel::readRows(Cursor& cursor, qint64 skip, int count, QVector<Row>& into, bool backwards) const {
+// Rows walked over on the way to a page: an open read walks on, a new read
+// from the first row lets the engine skip (about twice as fast), a new read
+// from the last row back walks from the end.
+bool ArchiveListModel::readFromLast(qint64 first, int count, QVector<Row>& into) const {
+    if (groupsTooLong_) return false;
+    const qint64 after = rows_ - first - count;
+    const qint64 fromFirstCost = fromFirst_ && first >= fromFirst_->position()
+                                     ? std::min(first - fromFirst_->position(), first / 2)
+                                     : first / 2;
+    const bool walkOn = fromLast_ && after >= fromLast_->position();
+    if ((walkOn ? after - fromLast_->position() : after) >= fromFirstCost) return false;
+    if (!walkOn) {
+        QString error;
+        fromLast_ = std::make_unique<Cursor>(db_, true, 0);
+        if (!fromLast_->start(statements_->fromLast(), &error)) {
+            lastError_ = error;
+            return true;
+        }
+    }
+    readRows(*fromLast_, after - fromLast_->position(), count, into, true);
+    if (!fromLast_->overflowed()) return true;
+    groupsTooLong_ = true;
+    fromLast_.reset();
+    into = QVector<Row>(count);
+    return false;
+}
+
+void ArchiveListModel::readFromFirst(qint64 first, int count, QVector<Row>& into) const {
+    if (!fromFirst_ || first < fromFirst_->position() || first - fromFirst_->position() > first / 2) {
+        QString error;
+        fromFirst_ = std::make_unique<Cursor>(db_, false, first);
+        if (!fromFirst_->start(statements_->fromFirst(first), &error)) {
+            lastError_ = error;
+            return;
+        }
+    }
+    readRows(*fromFirst_, first - fromFirst_->position(), count, into, false);
+}
+
+void ArchiveListModel::readRows(Cursor& cursor, qint64 skip, int count, QVector<Row>& into, bool backwards) const {
     QString error;
     for (qint64 i = 0; i < skip; ++i)
         if (!cursor.next(&error)) break;
@@ -244,9 +276,7 @@ bool ArchiveListModel::readRows(Cursor& cursor, qint64 skip, int count, QVector<
         if (!r) break;
         into[backwards ? count - 1 - i : i] = std::move(*r);
     }
-    if (error.isEmpty()) return true;
-    lastError_ = error;
-    return false;
+    if (!error.isEmpty()) lastError_ = error;
 }
 
 }  // namespace korvessa

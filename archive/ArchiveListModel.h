@@ -55,7 +55,10 @@ private:
 
     const Row* row(int row) const;
     void readPage(int page) const;
-    bool readRows(Cursor& cursor, qint64 skip, int count, QVector<Row>& into, bool backwards) const;
+    // False when the rows are better read from the first row on.
+    bool readFromLast(qint64 first, int count, QVector<Row>& into) const;
+    void readFromFirst(qint64 first, int count, QVector<Row>& into) const;
+    void readRows(Cursor& cursor, qint64 skip, int count, QVector<Row>& into, bool backwards) const;
 
     QStringList titles_ = QStringList(10, QString());
     QSqlDatabase db_;
@@ -69,6 +72,9 @@ private:
     // so that scrolling on reads only the next page.
     mutable std::unique_ptr<Cursor> fromFirst_;
     mutable std::unique_ptr<Cursor> fromLast_;
+    // This order has a group of equal keys too long to hold: it is read
+    // from the first row on only.
+    mutable bool groupsTooLong_ = false;
     mutable QString lastError_;
 };
 

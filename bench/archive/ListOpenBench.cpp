@@ -1,32 +1,61 @@
-// archive_list_bench ARCHIVE: how long the archive list takes to show its
-// first rows and to re-order after one title click, on the embedded engine,
-// and the peak memory of the process with the list open.
+// archive_list_bench ARCHIVE: the archive list on a large archive, on the
+// embedded engine, as the grid uses it.
 //
-// Prints one line per measure; bench/archive/run.sh builds the archive first.
+//   first rows      connect, count and show the first 40 rows
+//   sort click      each column, descending and ascending: time to the first
+//                   40 rows
+//   last row        Ctrl+End in the newest-first list: time to the last 40 rows
+//   every part      40 rows at each twentieth of the list, then scrolling the
+//                   whole list a screen (40 rows) at a time
+//   memory          resident now and peak, after each step; resident must not
+//                   grow with the rows scrolled past
+//
+// bench/archive/run.sh builds the archives and runs it; results are in its
+// header.
 #include "archive/ListControls.h"
 #include "archive/TDm_Ldb.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <cstdio>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace korvessa;
 
 namespace {
 
-long peakKilobytes() {
+long peakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    return usage.ru_maxrss / 1024;
 }
 
-// The grid asks for what fits on a screen: the first rows' cells.
-double touchFirstRows(ArchiveTable& table) {
+long residentMegabytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * sysconf(_SC_PAGESIZE) / (1024 * 1024) : -1;
+}
+
+void memory(const char* when) {
+    std::printf("  memory %-34s resident %5ld MB, peak %5ld MB\n", when, residentMegabytes(), peakMegabytes());
+}
+
+// The grid asks for what fits on a screen: 40 rows' cells.
+double showRows(ArchiveTable& table, int first) {
     double sum = 0;
-    for (int row = 0; row < std::min(40, table.model().rowCount()); ++row)
+    const int end = std::min(first + 40, table.model().rowCount());
+    for (int row = std::max(0, first); row < end; ++row)
         for (int column = 0; column < 10; ++column) sum += table.model().index(row, column).data().toString().size();
     return sum;
+}
+
+double seconds(QElapsedTimer& clock) {
+    const double s = clock.nsecsElapsed() / 1e9;
+    clock.restart();
+    return s;
 }
 
 }  // namespace
@@ -49,26 +78,41 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open: %s\n", qPrintable(table.lastError()));
         return 1;
     }
-    touchFirstRows(table);
-    std::printf("first rows (connect + open + 40 rows shown): %.3f s\n", clock.nsecsElapsed() / 1e9);
+    showRows(table, 0);
+    const int rows = table.model().rowCount();
+    std::printf("first rows of %d (connect + count + 40 rows shown): %.3f s\n", rows, seconds(clock));
+    memory("with the list open");
 
     ListSortToggle toggle;
     QString error;
-    for (const char* field : {"MESSAGE_SUBJECT", "SENDER_NAME", "MESSAGE_DATE", "MESSAGE_FILENAME", "MAILBODY"}) {
+    for (int click = 0; click < 2 * 10; ++click) {
+        const QString field = mailViewFields()[click / 2];
         clock.restart();
-        if (!toggle.DBGrid1TitleClick(table, QString::fromLatin1(field), &error)) {
+        if (!toggle.DBGrid1TitleClick(table, field, &error)) {
             std::fprintf(stderr, "sort failed: %s\n", qPrintable(error));
             return 1;
         }
-        touchFirstRows(table);
-        std::printf("sort click %-17s (%s): %.3f s\n", field, qPrintable(table.indexFieldNames()),
-                    clock.nsecsElapsed() / 1e9);
+        showRows(table, 0);
+        const double firstRows = seconds(clock);
+        showRows(table, rows - 40);
+        std::printf("sort click %-20s first rows %.3f s, last rows %.3f s\n", qPrintable(table.indexFieldNames()),
+                    firstRows, seconds(clock));
     }
-    std::printf("peak memory with the list open: %ld MB\n", peakKilobytes() / 1024);
-    // Scrolling to the end fetches every row (without the bodies).
+    memory("after every sort");
+
+    if (!table.setIndexFieldNames(QStringLiteral("MESSAGE_DATE:D"), &error)) return 1;
     clock.restart();
-    (void)table.model().index(table.model().rowCount() - 1, 0).data();
-    std::printf("scroll to the last of %d rows: %.3f s\n", table.model().rowCount(), clock.nsecsElapsed() / 1e9);
-    std::printf("peak memory after scrolling through every row: %ld MB\n", peakKilobytes() / 1024);
+    showRows(table, rows - 40);
+    std::printf("last row (Ctrl+End, newest first): %.3f s\n", seconds(clock));
+    for (int part = 0; part < 20; ++part) showRows(table, static_cast<int>(qint64(rows) * part / 20));
+    std::printf("40 rows at each twentieth of the list: %.3f s\n", seconds(clock));
+    memory("after every part");
+    for (int row = 0; row < rows; row += 40) {
+        showRows(table, row);
+        if (row > 0 && row % (rows / 4 / 40 * 40) == 0) memory(qPrintable(QStringLiteral("scrolled to row %1").arg(row)));
+    }
+    std::printf("scrolled through all %d rows a screen at a time: %.3f s\n", rows, seconds(clock));
+    memory("after scrolling through every row");
+    std::printf("rows held by the list: %d\n", table.model().heldRows());
     return 0;
 }

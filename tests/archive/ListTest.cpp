@@ -136,9 +136,10 @@ TEST_F(ArchiveList, LargeArchiveIsReadAPageAtATime) {
     EXPECT_LE(model.heldRows(), 3 * ArchiveListModel::kPageRows);
 }
 
-// A list longer than what the model holds, in orders with long runs of
-// equal keys, empty keys and messages without a raw row: wherever the grid
-// reads, the row is the one the whole statement has at that place.
+// A list longer than what the model holds, in orders with runs of equal
+// keys (short ones, and one longer than a read from the end holds), empty
+// keys and messages without a raw row: wherever the grid reads, the row is
+// the one the whole statement has at that place.
 class ListPaging : public ArchiveList, public ::testing::WithParamInterface<std::tuple<const char*, bool>> {
 protected:
     static void fillArchive(const QSqlDatabase& db) {
@@ -146,16 +147,16 @@ protected:
         ASSERT_TRUE(fill.exec(
             "insert into Message_IdxTbl (Message_ID, Message_Date, Sender_Name, Recieve_Name, MailBody) "
             "select '<p' || n || '>', dateadd(mod(n * 7919, 12000) minute to timestamp '2020-01-01 00:00'), "
-            "iif(mod(n, 5) = 0, null, 'Name' || mod(n, 37)), iif(mod(n, 11) = 0, 'b', 'A'), 'x' "
+            "iif(mod(n, 50) = 0, null, 'Name' || mod(n, 37)), iif(mod(n, 11) = 0, 'b', 'A'), 'x' "
             "from (with recursive counter (n) as (select 0 from rdb$database union all select n + 1 from counter "
             "where n < 119) select a.n * 100 + b.n as n from counter a join counter b on b.n < 100 where a.n < 120)"))
             << fill.lastError().text().toStdString();
-        // Every seventh message has no raw row; some raw rows have no name.
+        // Some messages have no raw row, some raw rows have no file name.
         ASSERT_TRUE(fill.exec("insert into Message_DatTBL (Message_ID, Message_Date, Message_FileName) "
-                              "select Message_ID, Message_Date, iif(mod(char_length(Message_ID), 3) = 0, null, "
-                              "'F' || reverse(Message_ID) || '.eml') from Message_IdxTbl where Message_ID like '<p%' "
-                              "and mod(cast(substring(Message_ID from 3 for char_length(Message_ID) - 3) as "
-                              "integer), 7) <> 0"))
+                              "select Message_ID, Message_Date, iif(mod(n, 29) = 0, null, 'F' || reverse(n) || '.eml') "
+                              "from (select Message_ID, Message_Date, cast(substring(Message_ID from 3 for "
+                              "char_length(Message_ID) - 3) as integer) as n from Message_IdxTbl where Message_ID "
+                              "like '<p%') where mod(n, 31) <> 0"))
             << fill.lastError().text().toStdString();
     }
 };
