@@ -2,6 +2,7 @@
 
 #include "mailread/RecordReader.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <deque>
@@ -17,6 +18,9 @@ constexpr int kRowColumns = 12;
 // Reading from the last row back holds a group of equal keys whole; a
 // longer group is read from the first row instead.
 constexpr qint64 kLongestGroup = 4 * ArchiveListModel::kPageRows;
+// Rows a read from the last row back may cut a body key from (about half a
+// kilobyte each) before it is started anew.
+constexpr qint64 kLongestRead = 64 * ArchiveListModel::kPageRows;
 
 // The engine compares text without trailing blanks, and tells NULL from
 // the empty text.
@@ -226,6 +230,29 @@ void ArchiveListModel::readPage(int page) const {
     Page& into = pages_[page];
     into.rows = QVector<Row>(count);
     if (!readFromLast(first, count, into.rows)) readFromFirst(first, count, into.rows);
+    readBodies(into.rows);
+}
+
+void ArchiveListModel::readBodies(QVector<Row>& rows) const {
+    QStringList ids;
+    for (const Row& r : rows)
+        if (!r.isEmpty() && !ids.contains(r[0].toString())) ids << r[0].toString();
+    if (ids.isEmpty()) return;
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    query.prepare(ListStatements::bodies(static_cast<int>(ids.size())));
+    for (const QString& id : ids) query.addBindValue(id);
+    if (!query.exec()) {
+        lastError_ = query.lastError().text();
+        return;
+    }
+    QHash<QString, QVector<std::pair<QDateTime, QVariant>>> heads;
+    while (query.next()) heads[query.value(0).toString()].append({query.value(1).toDateTime(), query.value(2)});
+    for (Row& r : rows) {
+        if (r.isEmpty()) continue;
+        for (const auto& [date, head] : heads.value(r[0].toString()))
+            if (date == r[1].toDateTime()) r[kBodyColumn] = head;
+    }
 }
 
 // Rows walked over on the way to a page: an open read walks on, a new read
@@ -248,7 +275,11 @@ bool ArchiveListModel::readFromLast(qint64 first, int count, QVector<Row>& into)
         }
     }
     readRows(*fromLast_, after - fromLast_->position(), count, into, true);
-    if (!fromLast_->overflowed()) return true;
+    if (!fromLast_->overflowed()) {
+        // The engine keeps each cut body until the read ends.
+        if (statements_->keyCutsBodies() && fromLast_->position() > kLongestRead) fromLast_.reset();
+        return true;
+    }
     groupsTooLong_ = true;
     fromLast_.reset();
     into = QVector<Row>(count);

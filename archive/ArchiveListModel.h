@@ -59,6 +59,7 @@ private:
     bool readFromLast(qint64 first, int count, QVector<Row>& into) const;
     void readFromFirst(qint64 first, int count, QVector<Row>& into) const;
     void readRows(Cursor& cursor, qint64 skip, int count, QVector<Row>& into, bool backwards) const;
+    void readBodies(QVector<Row>& rows) const;
 
     QStringList titles_ = QStringList(10, QString());
     QSqlDatabase db_;

@@ -29,7 +29,7 @@ ListStatements ArchiveTable::statements() const {
 std::optional<QSqlQuery> ArchiveTable::selectRows(bool forwardOnly, QString* error) const {
     QSqlQuery query(dataModule_.FD_Message());
     query.setForwardOnly(forwardOnly);
-    const ListStatement rows = statements().fromFirst();
+    const ListStatement rows = statements().all();
     query.prepare(rows.text);
     for (const QVariant& value : rows.values) query.addBindValue(value);
     if (query.exec()) return query;

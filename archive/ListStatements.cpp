@@ -11,11 +11,13 @@ QString bodyHead(const QString& qualifier = QString()) {
     return QStringLiteral("cast(substring(%1MAILBODY from 1 for %2) as varchar(%2))").arg(qualifier).arg(kBodyHeadLength);
 }
 
-// The select list: the view's columns, the body cut to its start.
-QString selectList(const QString& qualifier = QString()) {
+// The select list: the view's columns, the body cut to its start or left
+// out.
+QString selectList(bool withBody, const QString& qualifier = QString()) {
     QStringList columns;
     for (const QString& field : mailViewFields()) columns << qualifier + field;
-    columns[kBodyColumn] = bodyHead(qualifier) + QStringLiteral(" as MAILBODY");
+    columns[kBodyColumn] = (withBody ? bodyHead(qualifier) : QStringLiteral("cast(null as varchar(%1))").arg(kBodyHeadLength))
+                           + QStringLiteral(" as MAILBODY");
     return columns.join(u',');
 }
 
@@ -61,42 +63,57 @@ ListStatement ListStatements::count() const {
     return {QStringLiteral("select count(*) from MAIL_VIEW where ") + condition_, values_};
 }
 
-ListStatement ListStatements::rows(bool descending, qint64 skip) const {
+QString ListStatements::bodies(int count) {
+    QStringList marks(count, QStringLiteral("?"));
+    return QStringLiteral("select Message_ID, Message_Date, %1 from Message_IdxTbl where Message_ID in (%2)")
+        .arg(bodyHead(), marks.join(u','));
+}
+
+bool ListStatements::keyCutsBodies() const {
+    return order_.column == kBodyColumn;
+}
+
+ListStatement ListStatements::rows(bool descending, qint64 skip, Read read) const {
     ListStatement statement;
     if (order_.column == kFileNameColumn && fileNameIndexes_) {
-        statement.text = fileNameOrdered(descending);
+        statement.text = fileNameOrdered(descending, read);
         // The condition stands in both parts of the union.
         statement.values = values_ + values_;
     } else {
-        statement.text = ordered(descending);
+        statement.text = ordered(descending, read);
         statement.values = values_;
     }
     if (skip > 0) statement.text += QStringLiteral(" offset %1 rows").arg(skip);
     return statement;
 }
 
-QString ListStatements::ordered(bool descending) const {
+QString ListStatements::ordered(bool descending, Read read) const {
+    const bool withBody = read == Read::Whole;
+    // Only a read from the last row back needs the key.
+    const QString listKey = read == Read::FromFirst ? QStringLiteral("null") : orderKey(order_.column);
     const QString where = condition_.isEmpty() ? QString() : QStringLiteral(" where ") + condition_;
     // The index table's columns (the body's start among them) have an index
     // per order, so the first rows come at once.
     if (order_.column != kFileNameColumn)
-        return QStringLiteral("select %1, %2 as LIST_KEY, 0 as LIST_PART from MAIL_VIEW%3 order by %2%4")
-            .arg(selectList(), orderKey(order_.column), where, direction(descending));
+        return QStringLiteral("select %1, %2 as LIST_KEY, 0 as LIST_PART from MAIL_VIEW%3 order by %4%5")
+            .arg(selectList(withBody), listKey, where, orderKey(order_.column), direction(descending));
     // Without the file-name index the engine sorts: it sorts only the keys,
     // and each row's columns are read as the rows are fetched.
     return QStringLiteral("select %1, %2 as LIST_KEY, 0 as LIST_PART from (select MESSAGE_ID as K1, MESSAGE_DATE as K2 "
                           "from MAIL_VIEW%3 order by %4%5) s left join MAIL_VIEW v on v.MESSAGE_ID = s.K1 and "
                           "v.MESSAGE_DATE = s.K2")
-        .arg(selectList(QStringLiteral("v.")), orderKey(kFileNameColumn, QStringLiteral("v.")), where,
+        .arg(selectList(withBody, QStringLiteral("v.")),
+             read == Read::FromFirst ? QStringLiteral("null") : orderKey(kFileNameColumn, QStringLiteral("v.")), where,
              orderKey(kFileNameColumn), direction(descending));
 }
 
-QString ListStatements::fileNameOrdered(bool descending) const {
+QString ListStatements::fileNameOrdered(bool descending, Read read) const {
+    const bool withBody = read == Read::Whole;
     const QString condition = condition_.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(condition_);
     const QString key = orderKey(kFileNameColumn);
     const QString withRaw =
         QStringLiteral("select * from (select %1, %2 as LIST_KEY, 0 as LIST_PART from %3%4 order by %2%5)")
-            .arg(selectList(), key, kRawDrivenView,
+            .arg(selectList(withBody), key, kRawDrivenView,
                  condition_.isEmpty() ? QString() : QStringLiteral(" where ") + condition_, direction(descending));
     // A message whose raw row is missing has no file name; such rows are
     // found by reading every index row, so they come after all others.
@@ -104,7 +121,7 @@ QString ListStatements::fileNameOrdered(bool descending) const {
         QStringLiteral("select %1, cast(null as varchar(256)) as LIST_KEY, 1 as LIST_PART from MAIL_VIEW where "
                        "not exists (select 1 from Message_DatTBL r where r.Message_ID = MAIL_VIEW.MESSAGE_ID and "
                        "r.Message_Date = MAIL_VIEW.MESSAGE_DATE)%2")
-            .arg(selectList(), condition);
+            .arg(selectList(withBody), condition);
     // From the last row back, the rows without a raw row come first.
     return descending == order_.descending ? withRaw + QStringLiteral(" union all ") + withoutRaw
                                            : withoutRaw + QStringLiteral(" union all ") + withRaw;

@@ -34,16 +34,28 @@ public:
     ListStatements(ListOrder order, const QString& condition, const QVariantList& values, bool fileNameIndexes);
 
     ListStatement count() const;
-    // The rows in the list's order, the first `skip` of them left out.
-    ListStatement fromFirst(qint64 skip = 0) const { return rows(order_.descending, skip); }
-    // The rows in the opposite order. Rows with the same key come in the
-    // same order as in fromFirst(): a group of them is reversed by the reader.
-    ListStatement fromLast() const { return rows(!order_.descending, 0); }
+    // Every row in the list's order, for reading once.
+    ListStatement all() const { return rows(order_.descending, 0, Read::Whole); }
+    // The rows for the grid, without the body's start (see bodies()) and
+    // the order key, the first `skip` of them left out.
+    ListStatement fromFirst(qint64 skip = 0) const { return rows(order_.descending, skip, Read::FromFirst); }
+    // The rows in the opposite order, without the body's start. Rows with the
+    // same key come in the same order as from the first row: a group of them
+    // is reversed by the reader.
+    ListStatement fromLast() const { return rows(!order_.descending, 0, Read::FromLast); }
+    // The body's start of `count` messages, selected by their ids (bound in
+    // order): the engine holds what it cuts from a body until the statement's
+    // transaction ends, so a long read leaves the bodies to a short one.
+    static QString bodies(int count);
+    // The order key is cut from the body: a long read from the last row
+    // back is to be started anew now and then.
+    bool keyCutsBodies() const;
 
 private:
-    ListStatement rows(bool descending, qint64 skip) const;
-    QString ordered(bool descending) const;
-    QString fileNameOrdered(bool descending) const;
+    enum class Read { Whole, FromFirst, FromLast };
+    ListStatement rows(bool descending, qint64 skip, Read read) const;
+    QString ordered(bool descending, Read read) const;
+    QString fileNameOrdered(bool descending, Read read) const;
 
     ListOrder order_;
     QString condition_;
