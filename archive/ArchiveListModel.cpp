@@ -17,10 +17,11 @@ constexpr int kBodyColumn = 9;
 constexpr int kRowColumns = 12;
 // Reading from the last row back holds a group of equal keys whole; a
 // longer group is read from the first row instead.
-constexpr qint64 kLongestGroup = 4 * ArchiveListModel::kPageRows;
-// Rows a read from the last row back may cut a body key from (about half a
-// kilobyte each) before it is started anew.
-constexpr qint64 kLongestRead = 64 * ArchiveListModel::kPageRows;
+constexpr qint64 kLongestGroup = 1024;
+constexpr qint64 kEngineSkipsFaster = 8;
+// Rows a read may cut a body from (the engine holds about half a kilobyte
+// each until the read ends) before it is started anew.
+constexpr qint64 kLongestRead = 16384;
 
 // The engine compares text without trailing blanks, and tells NULL from
 // the empty text.
@@ -43,7 +44,7 @@ bool sameKey(const QVariant& a, const QVariant& b) {
 class ArchiveListModel::Cursor {
 public:
     Cursor(const QSqlDatabase& db, bool backwards, qint64 position)
-        : query_(db), backwards_(backwards), position_(position) {
+        : query_(db), backwards_(backwards), start_(position), position_(position) {
         query_.setForwardOnly(true);
     }
 
@@ -57,6 +58,7 @@ public:
 
     // Rows handed out so far, counted from the end the read started at.
     qint64 position() const { return position_; }
+    qint64 rowsRead() const { return position_ - start_; }
 
     // The read from the last row back met a group longer than it holds.
     bool overflowed() const { return overflowed_; }
@@ -112,6 +114,7 @@ private:
 
     QSqlQuery query_;
     bool backwards_;
+    qint64 start_;
     qint64 position_;
     bool done_ = false;
     bool overflowed_ = false;
@@ -229,8 +232,8 @@ void ArchiveListModel::readPage(int page) const {
     const int count = static_cast<int>(std::min<qint64>(kPageRows, rows_ - first));
     Page& into = pages_[page];
     into.rows = QVector<Row>(count);
-    if (!readFromLast(first, count, into.rows)) readFromFirst(first, count, into.rows);
-    readBodies(into.rows);
+    if (readFromLast(first, count, into.rows)) readBodies(into.rows);
+    else readFromFirst(first, count, into.rows);
 }
 
 void ArchiveListModel::readBodies(QVector<Row>& rows) const {
@@ -256,14 +259,15 @@ void ArchiveListModel::readBodies(QVector<Row>& rows) const {
 }
 
 // Rows walked over on the way to a page: an open read walks on, a new read
-// from the first row lets the engine skip (about twice as fast), a new read
-// from the last row back walks from the end.
+// from the first row lets the engine skip (several times faster than
+// reading the rows here), a new read from the last row back walks from the
+// end.
 bool ArchiveListModel::readFromLast(qint64 first, int count, QVector<Row>& into) const {
     if (groupsTooLong_) return false;
     const qint64 after = rows_ - first - count;
     const qint64 fromFirstCost = fromFirst_ && first >= fromFirst_->position()
-                                     ? std::min(first - fromFirst_->position(), first / 2)
-                                     : first / 2;
+                                     ? std::min(first - fromFirst_->position(), first / kEngineSkipsFaster)
+                                     : first / kEngineSkipsFaster;
     const bool walkOn = fromLast_ && after >= fromLast_->position();
     if ((walkOn ? after - fromLast_->position() : after) >= fromFirstCost) return false;
     if (!walkOn) {
@@ -277,7 +281,7 @@ bool ArchiveListModel::readFromLast(qint64 first, int count, QVector<Row>& into)
     readRows(*fromLast_, after - fromLast_->position(), count, into, true);
     if (!fromLast_->overflowed()) {
         // The engine keeps each cut body until the read ends.
-        if (statements_->keyCutsBodies() && fromLast_->position() > kLongestRead) fromLast_.reset();
+        if (statements_->keyCutsBodies() && fromLast_->rowsRead() > kLongestRead) fromLast_.reset();
         return true;
     }
     groupsTooLong_ = true;
@@ -287,7 +291,7 @@ bool ArchiveListModel::readFromLast(qint64 first, int count, QVector<Row>& into)
 }
 
 void ArchiveListModel::readFromFirst(qint64 first, int count, QVector<Row>& into) const {
-    if (!fromFirst_ || first < fromFirst_->position() || first - fromFirst_->position() > first / 2) {
+    if (!fromFirst_ || first < fromFirst_->position() || first - fromFirst_->position() > first / kEngineSkipsFaster) {
         QString error;
         fromFirst_ = std::make_unique<Cursor>(db_, false, first);
         if (!fromFirst_->start(statements_->fromFirst(first), &error)) {
@@ -296,6 +300,8 @@ void ArchiveListModel::readFromFirst(qint64 first, int count, QVector<Row>& into
         }
     }
     readRows(*fromFirst_, first - fromFirst_->position(), count, into, false);
+    // The engine keeps each cut body until the read ends.
+    if (fromFirst_->rowsRead() > kLongestRead) fromFirst_.reset();
 }
 
 void ArchiveListModel::readRows(Cursor& cursor, qint64 skip, int count, QVector<Row>& into, bool backwards) const {

@@ -88,7 +88,7 @@ ListStatement ListStatements::rows(bool descending, qint64 skip, Read read) cons
 }
 
 QString ListStatements::ordered(bool descending, Read read) const {
-    const bool withBody = read == Read::Whole;
+    const bool withBody = read != Read::FromLast;
     // Only a read from the last row back needs the key.
     const QString listKey = read == Read::FromFirst ? QStringLiteral("null") : orderKey(order_.column);
     const QString where = condition_.isEmpty() ? QString() : QStringLiteral(" where ") + condition_;
@@ -108,7 +108,7 @@ QString ListStatements::ordered(bool descending, Read read) const {
 }
 
 QString ListStatements::fileNameOrdered(bool descending, Read read) const {
-    const bool withBody = read == Read::Whole;
+    const bool withBody = read != Read::FromLast;
     const QString condition = condition_.isEmpty() ? QString() : QStringLiteral(" and (%1)").arg(condition_);
     const QString key = orderKey(kFileNameColumn);
     const QString withRaw =

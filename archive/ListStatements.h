@@ -36,16 +36,16 @@ public:
     ListStatement count() const;
     // Every row in the list's order, for reading once.
     ListStatement all() const { return rows(order_.descending, 0, Read::Whole); }
-    // The rows for the grid, without the body's start (see bodies()) and
-    // the order key, the first `skip` of them left out.
+    // The rows for the grid, without the order key, the first `skip` of them
+    // left out (the engine skips them without cutting their bodies).
     ListStatement fromFirst(qint64 skip = 0) const { return rows(order_.descending, skip, Read::FromFirst); }
-    // The rows in the opposite order, without the body's start. Rows with the
-    // same key come in the same order as from the first row: a group of them
-    // is reversed by the reader.
+    // The rows in the opposite order, without the body's start (see
+    // bodies()). Rows with the same key come in the same order as from the
+    // first row: a group of them is reversed by the reader.
     ListStatement fromLast() const { return rows(!order_.descending, 0, Read::FromLast); }
     // The body's start of `count` messages, selected by their ids (bound in
-    // order): the engine holds what it cuts from a body until the statement's
-    // transaction ends, so a long read leaves the bodies to a short one.
+    // order). The engine holds what it cuts from a body until the
+    // statement's transaction ends: a long read walks without them.
     static QString bodies(int count);
     // The order key is cut from the body: a long read from the last row
     // back is to be started anew now and then.

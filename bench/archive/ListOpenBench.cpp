@@ -1,12 +1,13 @@
-// archive_list_bench ARCHIVE: the archive list on a large archive, on the
-// embedded engine, as the grid uses it.
+// archive_list_bench ARCHIVE [SCROLL_ROWS]: the archive list on a large
+// archive, on the embedded engine, as the grid uses it.
 //
 //   first rows      connect, count and show the first 40 rows
 //   sort click      each column, descending and ascending: time to the first
 //                   40 rows
 //   last row        Ctrl+End in the newest-first list: time to the last 40 rows
 //   every part      40 rows at each twentieth of the list, then scrolling the
-//                   whole list a screen (40 rows) at a time
+//                   list a screen (40 rows) at a time: all of it, or its first
+//                   SCROLL_ROWS rows
 //   memory          resident now and peak, after each step; resident must not
 //                   grow with the rows scrolled past
 //
@@ -19,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -62,8 +64,8 @@ double seconds(QElapsedTimer& clock) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: archive_list_bench ARCHIVE\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: archive_list_bench ARCHIVE [SCROLL_ROWS]\n");
         return 2;
     }
     bool terminate = false;
@@ -107,11 +109,13 @@ int main(int argc, char** argv) {
     for (int part = 0; part < 20; ++part) showRows(table, static_cast<int>(qint64(rows) * part / 20));
     std::printf("40 rows at each twentieth of the list: %.3f s\n", seconds(clock));
     memory("after every part");
-    for (int row = 0; row < rows; row += 40) {
+    const int scrolled = argc == 3 ? std::min(rows, std::atoi(argv[2])) : rows;
+    for (int row = 0; row < scrolled; row += 40) {
         showRows(table, row);
-        if (row > 0 && row % (rows / 4 / 40 * 40) == 0) memory(qPrintable(QStringLiteral("scrolled to row %1").arg(row)));
+        if (row > 0 && row % (scrolled / 4 / 40 * 40) == 0)
+            memory(qPrintable(QStringLiteral("scrolled to row %1").arg(row)));
     }
-    std::printf("scrolled through all %d rows a screen at a time: %.3f s\n", rows, seconds(clock));
+    std::printf("scrolled through %d rows a screen at a time: %.3f s\n", scrolled, seconds(clock));
     memory("after scrolling through every row");
     std::printf("rows held by the list: %d\n", table.model().heldRows());
     return 0;
