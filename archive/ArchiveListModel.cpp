@@ -155,19 +155,22 @@ void ArchiveListModel::setColumnTitle(int column, const QString& title) {
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
 }
 
-bool ArchiveListModel::open(const QSqlDatabase& db, const ListStatements& statements, QString* error) {
+bool ArchiveListModel::open(const QSqlDatabase& db, const ListStatements& statements, QString* error,
+                            std::optional<int> knownRows) {
     clear();
-    QSqlQuery count(db);
-    count.setForwardOnly(true);
-    const ListStatement counting = statements.count();
-    count.prepare(counting.text);
-    for (const QVariant& value : counting.values) count.addBindValue(value);
-    if (!count.exec() || !count.next()) {
-        *error = count.lastError().text();
-        return false;
+    qint64 total = knownRows.value_or(0);
+    if (!knownRows) {
+        QSqlQuery count(db);
+        count.setForwardOnly(true);
+        const ListStatement counting = statements.count();
+        count.prepare(counting.text);
+        for (const QVariant& value : counting.values) count.addBindValue(value);
+        if (!count.exec() || !count.next()) {
+            *error = count.lastError().text();
+            return false;
+        }
+        total = count.value(0).toLongLong();
     }
-    const qint64 total = count.value(0).toLongLong();
-    count.finish();
     beginResetModel();
     db_ = db;
     statements_ = std::make_unique<ListStatements>(statements);

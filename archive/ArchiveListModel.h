@@ -12,6 +12,7 @@
 #include <QVector>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace korvessa {
 
@@ -32,9 +33,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void setColumnTitle(int column, const QString& title);
 
-    // Counts the rows of `statements` and reads the first page. False, with
-    // `error`, when the engine refuses the statements.
-    bool open(const QSqlDatabase& db, const ListStatements& statements, QString* error);
+    // Counts the rows of `statements` (unless `knownRows` says how many the
+    // same condition gave) and reads the first page. False, with `error`,
+    // when the engine refuses the statements.
+    bool open(const QSqlDatabase& db, const ListStatements& statements, QString* error,
+              std::optional<int> knownRows = std::nullopt);
     void clear();
     bool isOpen() const { return statements_ != nullptr; }
 

@@ -38,13 +38,18 @@ std::optional<QSqlQuery> ArchiveTable::selectRows(bool forwardOnly, QString* err
 }
 
 bool ArchiveTable::tryOpen() {
+    return reopen(std::nullopt);
+}
+
+bool ArchiveTable::reopen(std::optional<int> knownRows) {
     model_.clear();
     active_ = false;
     if (!dataModule_.connect()) {
         lastError_ = dataModule_.lastError();
         return false;
     }
-    if (!model_.open(dataModule_.FD_Message(), statements(), &lastError_)) return false;
+    if (!model_.open(dataModule_.FD_Message(), statements(), &lastError_, knownRows)) return false;
+    countStale_ = false;
     active_ = true;
     return true;
 }
@@ -60,7 +65,9 @@ bool ArchiveTable::setIndexFieldNames(const QString& expression, QString* error)
         return false;
     }
     indexFieldNames_ = expression;
-    if (active_ && !tryOpen()) {
+    // A new order of the same rows: counting them again would cost a read
+    // of the whole archive.
+    if (active_ && !reopen(countStale_ ? std::nullopt : std::optional<int>(model_.rowCount()))) {
         *error = lastError_;
         return false;
     }
@@ -68,6 +75,7 @@ bool ArchiveTable::setIndexFieldNames(const QString& expression, QString* error)
 }
 
 void ArchiveTable::setFilter(const QString& condition, const QVariantList& values) {
+    countStale_ = countStale_ || condition != filter_ || values != filterValues_;
     filter_ = condition;
     filterValues_ = values;
 }

@@ -51,6 +51,7 @@ public:
 
 private:
     ListStatements statements() const;
+    bool reopen(std::optional<int> knownRows);
 
     TDm_Ldb& dataModule_;
     ArchiveListModel model_;
@@ -58,6 +59,8 @@ private:
     QString indexFieldNames_ = QStringLiteral("MESSAGE_DATE:D");
     QString filter_;
     QVariantList filterValues_;
+    // The filter changed since the rows were counted.
+    bool countStale_ = true;
     QString lastError_;
 };
 
