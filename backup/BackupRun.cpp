@@ -23,8 +23,9 @@ QString progressText(const QString& name, qint64 done, qint64 total) {
         .arg(double(total) / kMiB, 0, 'f', 0);
 }
 
-// The copy of one file; the open archive is let go for the copy, its copy
-// checked before it takes the target name, and the archive opened again.
+// The copy of one file; the archive in use is let go or locked for the copy,
+// its copy checked before it takes the target name, and the archive taken up
+// again.
 CopyResult copyOne(const QString& source, const QString& target, bool replace, UserDialogs& dialogs,
                    OpenArchive* archive) {
     CopyProgress progress;
@@ -33,13 +34,14 @@ CopyResult copyOne(const QString& source, const QString& target, bool replace, U
         progress = [&](qint64 done, qint64 total) { dialogs.showProgress(progressText(name, done, total)); };
     if (!archive || !archive->holds(source)) return copyThroughTemporary(source, target, replace, progress);
 
-    archive->release();
+    QString reason;
+    if (!archive->release(source, &reason)) return {false, reason};
     CopyResult result = copyThroughTemporary(source, target, replace, progress, [&](const QString& copy) {
         return archive->checkCopy(copy);
     });
     QString reopenError;
     if (!archive->reopen(&reopenError))
-        dialogs.showMessage(QStringLiteral("アーカイブを開き直せません\r\n%1\r\n%2").arg(source, reopenError));
+        dialogs.showMessage(source + QStringLiteral("\r\n") + reopenError);
     return result;
 }
 
@@ -92,7 +94,8 @@ void runBackup(FileSelection& selection, const BackupRunInput& input, UserDialog
                 }
             }
         }
-        dialogs.setStatusText(QStringLiteral("【%1/%2件】　処理しました").arg(k + 1).arg(n));
+        // Shown at once: the run keeps the window thread until it ends.
+        dialogs.showProgress(QStringLiteral("【%1/%2件】　処理しました").arg(k + 1).arg(n));
     }
     reportFailures(failures, dialogs);
 }

@@ -10,15 +10,18 @@
 namespace korvessa {
 class UserDialogs;
 
-// The archive this program holds open. Its file is not copied while the
-// engine may write it: the run lets it go for the copy and opens it again.
+// The archive in use. Its file is not copied while an engine may write it:
+// the run has it let go or locked for the copy, and taken up again after.
 class OpenArchive {
 public:
     virtual ~OpenArchive() = default;
-    // True when `path` is the file of the archive held open.
+    // True when `path` is the file of the archive in use.
     virtual bool holds(const QString& path) const = 0;
-    virtual void release() = 0;
-    // False with `error` set when the archive cannot be opened again.
+    // Makes the file at `path` safe to copy; false with `error` (the whole
+    // sentence for the user) when it cannot be, and then it is not copied.
+    virtual bool release(const QString& path, QString* error) = 0;
+    // False with `error` (the whole sentence) when the archive cannot be
+    // taken up again.
     virtual bool reopen(QString* error) = 0;
     // Empty when `path` opens as a database of this engine, else why not.
     virtual QString checkCopy(const QString& path) = 0;

@@ -18,6 +18,15 @@ QString temporaryNameFor(const QString& target) {
     return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".korvessa-part");
 }
 
+// A file nobody may write was made read-only to keep it; the replacing
+// rename would not ask the file, only its folder.
+bool isReadOnly(const QString& path) {
+    constexpr QFileDevice::Permissions kAnyWrite =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const QFileInfo info(path);
+    return info.exists() && !(info.permissions() & kAnyWrite);
+}
+
 CopyResult failed(const QString& reason) {
     return {false, reason};
 }
@@ -66,6 +75,7 @@ CopyResult copyThroughTemporary(const QString& source, const QString& target, bo
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) return failed(in.errorString());
     if (!replace && QFileInfo::exists(target)) return failed(QStringLiteral("同名のファイルが既にあります"));
+    if (replace && isReadOnly(target)) return failed(QStringLiteral("読み取り専用のファイルです"));
     const QString temporary = temporaryNameFor(target);
     QFile out(temporary);
     QFile::remove(temporary);  // left over by a copy that was cut short

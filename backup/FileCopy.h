@@ -19,7 +19,8 @@ using CopyProgress = std::function<void(qint64 done, qint64 total)>;
 using CopyCheck = std::function<QString(const QString& copy)>;
 
 // Copies `source` to `target`. Without `replace`, an existing target (even
-// one that appeared during the copy) makes the copy fail and stays as it was.
+// one that appeared during the copy) makes the copy fail and stays as it was;
+// with it, a target that nobody may write is still kept.
 // The target gets the source's modification time.
 CopyResult copyThroughTemporary(const QString& source, const QString& target, bool replace,
                                 const CopyProgress& progress = {}, const CopyCheck& check = {});

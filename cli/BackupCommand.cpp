@@ -2,12 +2,20 @@
 // under the names the file-processing view gives them, and prints
 // "source → target" for each copy.
 #include "app/AppFolders.h"
+#include "app/IniFile.h"
+#include "app/Settings.h"
 #include "app/SideFiles.h"
 #include "app/UserDialogs.h"
+#include "archive/DatabaseFileFormat.h"
+#include "archive/TDm_Ldb.h"
+#include "backup/ArchiveInUse.h"
 #include "backup/BackupRun.h"
 #include "cli/CliCommand.h"
 
 #include <QFileInfo>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace korvessa::cli {
 namespace {
@@ -38,6 +46,19 @@ QString storedMark() {
     return marks ? marks->value(0).trimmed() : QString();
 }
 
+// The window program holds "Semafore" beside the embedded archive it has
+// open; a copy of that file taken from outside could catch the engine in
+// the middle of a write. The lock is only looked at, never taken.
+bool openInTheWindow(const QString& file) {
+    if (!readOdsFromHeader(file)) return false;
+    const QByteArray semafore = QFile::encodeName(QFileInfo(file).absolutePath() + QStringLiteral("/Semafore"));
+    const int fd = ::open(semafore.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
 int runBackupVerb(const ParsedArguments& args) {
     BackupNaming naming;
     naming.mark = args.has("--mark") ? args.value("--mark").trimmed() : storedMark();
@@ -55,6 +76,16 @@ int runBackupVerb(const ParsedArguments& args) {
 
     const QString folder = args.value("--to");
     ConsoleDialogs dialogs;
+    // The archive of the program's settings: on a server of this machine its
+    // file is copied under the server's backup lock.
+    const AppFolders folders = AppFolders::forRunningProgram();
+    Settings settings;
+    settings.load(IniFile::load(folders.IniFilePath));
+    bool processEnded = false;
+    TDm_Ldb dataModule(folders, processEnded);
+    dataModule.writesTitleFile = false;
+    dataModule.retarget({settings.Ldb_Host1, settings.Ldb_Path1});
+    ArchiveInUse archive(dataModule);
     int status = 0;
     for (const QString& file : args.positional()) {
         const QFileInfo source(file);
@@ -68,10 +99,17 @@ int runBackupVerb(const ParsedArguments& args) {
             status = 1;
             continue;
         }
+        if (openInTheWindow(source.absoluteFilePath())) {
+            printErr(QStringLiteral("korvessa-cli: %1: the program's window has this archive open; back it up from "
+                                    "its file-processing view, or close the program first\n")
+                         .arg(file));
+            status = 1;
+            continue;
+        }
         FileSelection selection;
         selection.selectAll({source.absoluteFilePath()}, dialogs);
         const int declinedBefore = dialogs.declined;
-        runBackup(selection, {source.absolutePath(), folder, naming}, dialogs, nullptr);
+        runBackup(selection, {source.absolutePath(), folder, naming}, dialogs, &archive);
         if (selection.after().isEmpty()) {
             if (dialogs.declined > declinedBefore)
                 printErr(QStringLiteral("korvessa-cli: %1: the backup exists; not replaced\n").arg(file));

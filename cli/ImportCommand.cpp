@@ -11,7 +11,6 @@
 #include "mailread/MailCollection.h"
 #include "mailread/MboxReader.h"
 
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <map>
 
@@ -106,12 +105,11 @@ void importMbox(const MailSource& source, BatchImport& import, ImportProgress& p
     QTemporaryDir work;
     if (!mbox.isOpen() || !work.isValid())
         return import.fail(source.path, mbox.isOpen() ? work.errorString() : mbox.errorString());
-    const QString base = QFileInfo(source.path).completeBaseName();
     int n = 0;
     while (const std::optional<QByteArray> message = mbox.next()) {
         ++n;
         const QString name = QStringLiteral("%1 (message %2)").arg(source.path).arg(n);
-        const QString file = work.filePath(QStringLiteral("%1-%2.eml").arg(base).arg(n, 6, 10, QLatin1Char('0')));
+        const QString file = work.filePath(mboxMessageFileName(source.path, n));
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly) || out.write(*message) != message->size() || !out.flush()) {
             import.fail(name, out.errorString());
@@ -122,6 +120,8 @@ void importMbox(const MailSource& source, BatchImport& import, ImportProgress& p
         QFile::remove(file);
         progress.update(import.messagesRead(), doneBefore + mbox.position());
     }
+    // Text without a single separator is no mbox, whatever its name says.
+    if (n == 0 && source.size > 0) import.fail(source.path, QStringLiteral("no message: no \"From \" separator line"));
 }
 
 QString summary(const Tally& t) {

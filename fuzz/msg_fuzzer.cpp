@@ -1,9 +1,10 @@
-// libFuzzer target: the .msg reader on arbitrary files. Every property the
-// program asks for is read and every attachment saved into a scratch folder
+// libFuzzer target: the .msg reader on arbitrary files. Each is read as the
+// window reads an item, and every attachment saved into a scratch folder
 // (an embedded item saved that way is read again). Besides crashes, it stops
 // on any file that appears outside the folder it was given.
 #include "mailread/msg/MsgError.h"
 #include "mailread/msg/MsgItem.h"
+#include "mailread/msg/WindowReading.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,24 +15,14 @@
 namespace {
 
 void readItem(const QString& path, const QString& out, int depth) {
-    const auto item = korvessa::MsgItem::open(path);
-    for (const quint32 tag : {0x007D001Fu, 0x1035001Fu, 0x0C1A001Fu, 0x0C1F001Fu, 0x0040001Fu, 0x0076001Fu})
-        (void)item->GetProperty(tag);
-    (void)item->ReceivedTime();
-    (void)item->Subject();
-    (void)item->body();
-    (void)item->htmlbody();
-    for (int i = 1; i <= item->AttachmentsCount(); ++i) {
-        const korvessa::OutlookAttachment& attachment = item->AttachmentsItem(i);
-        (void)attachment.GetProperty(0x3703001F);
-        (void)attachment.GetProperty(0x3707001F);
+    korvessa::readAsTheWindowDoes(*korvessa::MsgItem::open(path), [&](const korvessa::OutlookAttachment& attachment) {
         try {
             const QString saved = korvessa::saveAttachmentInto(attachment, out);
             if (depth == 0 && saved.endsWith(QLatin1String(".msg"), Qt::CaseInsensitive))
                 readItem(saved, out, depth + 1);
         } catch (const korvessa::MsgError&) {
         }
-    }
+    });
 }
 
 }  // namespace

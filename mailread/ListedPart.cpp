@@ -38,15 +38,7 @@ bool SaveListedPart(const MimeMessageReader& mail, const QString& caption, const
         g_error_free(openError);
         return false;
     }
-    bool written = true;
-    if (GMIME_IS_MESSAGE_PART(part->object)) {
-        // A forwarded mail is saved as the mail file it is.
-        GMimeMessage* message = g_mime_message_part_get_message(GMIME_MESSAGE_PART(part->object));
-        written = !message || g_mime_object_write_to_stream(GMIME_OBJECT(message), nullptr, file.get()) >= 0;
-    } else if (GMimeDataWrapper* content = g_mime_part_get_content(GMIME_PART(part->object))) {
-        written = g_mime_data_wrapper_write_to_stream(content, file.get()) >= 0;
-    }
-    written = written && g_mime_stream_flush(file.get()) == 0;
+    const bool written = writeDecodedContent(part->object, file.get()) && g_mime_stream_flush(file.get()) == 0;
     if (!written) error = QString::fromLocal8Bit(strerror(errno));
     return written;
 }

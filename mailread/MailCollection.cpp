@@ -16,6 +16,23 @@ std::optional<MailSourceKind> kindByExtension(const QFileInfo& file) {
     return std::nullopt;
 }
 
+// A file the user named: by its extension, or as an mbox by its first line,
+// since mail clients export mbox files without an extension ("Inbox").
+std::optional<MailSourceKind> namedFileKind(const QFileInfo& file) {
+    if (const auto kind = kindByExtension(file)) return kind;
+    if (looksLikeMbox(file.filePath())) return MailSourceKind::Mbox;
+    return std::nullopt;
+}
+
+// A file met in a folder: by its extension, or as an mbox when it has none
+// and begins like one, as mail clients keep their folders ("Inbox" beside
+// its index "Inbox.msf").
+std::optional<MailSourceKind> folderFileKind(const QFileInfo& file) {
+    if (const auto kind = kindByExtension(file)) return kind;
+    if (file.suffix().isEmpty() && looksLikeMbox(file.filePath())) return MailSourceKind::Mbox;
+    return std::nullopt;
+}
+
 void addFile(MailCollection& collection, const QFileInfo& file, MailSourceKind kind, bool named) {
     collection.sources.push_back({file.filePath(), kind, file.size(), named});
     collection.totalBytes += file.size();
@@ -26,6 +43,11 @@ void addFile(MailCollection& collection, const QFileInfo& file, MailSourceKind k
 bool looksLikeMbox(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && file.read(5) == "From ";
+}
+
+bool holdsManyMessages(const QString& path) {
+    const QFileInfo file(path);
+    return file.isDir() || (file.exists() && namedFileKind(file) == MailSourceKind::Mbox);
 }
 
 MailCollection collectMail(const QStringList& paths) {
@@ -39,16 +61,13 @@ MailCollection collectMail(const QStringList& paths) {
             std::sort(files.begin(), files.end());
             for (const QString& f : files) {
                 const QFileInfo file(f);
-                if (const auto kind = kindByExtension(file)) addFile(collection, file, *kind, false);
+                if (const auto kind = folderFileKind(file)) addFile(collection, file, *kind, false);
                 else collection.skipped.push_back({f, skipreason::NotMail, false});
             }
         } else if (!named.exists()) {
             collection.skipped.push_back({path, skipreason::Missing, true});
-        } else if (const auto kind = kindByExtension(named)) {
+        } else if (const auto kind = namedFileKind(named)) {
             addFile(collection, named, *kind, true);
-        } else if (looksLikeMbox(path)) {
-            // Mail clients export mbox files without an extension ("Inbox").
-            addFile(collection, named, MailSourceKind::Mbox, true);
         } else {
             collection.skipped.push_back({path, skipreason::NotMail, true});
         }

@@ -36,9 +36,13 @@ bool looksLikeMbox(const QString& path);
 
 // The mail sources under `paths`. A named file is taken by its extension
 // (.eml, .msg, .mbox, any letter case) or, without one of those, when it
-// begins as an mbox; a folder contributes its files of those extensions, at
-// any depth.
+// begins as an mbox; a folder contributes its files of those extensions, and
+// its files without an extension that begin as an mbox, at any depth.
 MailCollection collectMail(const QStringList& paths);
+
+// True for a path that holds many messages: a folder, or a file that
+// collectMail takes as an mbox.
+bool holdsManyMessages(const QString& path);
 
 namespace skipreason {
 inline const QString NotMail = QStringLiteral("not a mail file (.eml, .msg or mbox)");

@@ -1,5 +1,7 @@
 #include "mailread/MboxReader.h"
 
+#include <QFileInfo>
+
 namespace korvessa {
 namespace {
 
@@ -18,6 +20,10 @@ void dropFormatBlankLine(QByteArray& message) {
 }
 
 }  // namespace
+
+QString mboxMessageFileName(const QString& mboxPath, int n) {
+    return QStringLiteral("%1-%2.eml").arg(QFileInfo(mboxPath).completeBaseName()).arg(n, 6, 10, QLatin1Char('0'));
+}
 
 MboxReader::MboxReader(const QString& path) : file_(path) {
     file_.open(QIODevice::ReadOnly);

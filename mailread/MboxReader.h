@@ -10,6 +10,11 @@
 
 namespace korvessa {
 
+// The file name message `n` (from 1) of the mbox at `mboxPath` is read and
+// stored under: the mbox's base name and the message's place in it, as a
+// .eml file ("Inbox-000002.eml").
+QString mboxMessageFileName(const QString& mboxPath, int n);
+
 class MboxReader {
 public:
     explicit MboxReader(const QString& path);

@@ -85,12 +85,19 @@ QString asBodyLines(const QString& text) {
     return joinLines(splitLines(text));
 }
 
-QByteArray decodedContent(GMimeObject* part) {
-    if (!part || !GMIME_IS_PART(part)) return {};
+bool writeDecodedContent(GMimeObject* part, GMimeStream* out) {
+    if (part && GMIME_IS_MESSAGE_PART(part)) {
+        GMimeMessage* message = g_mime_message_part_get_message(GMIME_MESSAGE_PART(part));
+        return !message || g_mime_object_write_to_stream(GMIME_OBJECT(message), nullptr, out) >= 0;
+    }
+    if (!part || !GMIME_IS_PART(part)) return true;
     GMimeDataWrapper* content = g_mime_part_get_content(GMIME_PART(part));
-    if (!content) return {};
+    return !content || g_mime_data_wrapper_write_to_stream(content, out) >= 0;
+}
+
+QByteArray decodedContent(GMimeObject* part) {
     GObjectPtr<GMimeStream> memory(g_mime_stream_mem_new());
-    if (g_mime_data_wrapper_write_to_stream(content, memory.get()) < 0) return {};
+    if (!writeDecodedContent(part, memory.get())) return {};
     GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(memory.get()));
     return QByteArray(reinterpret_cast<const char*>(bytes->data), static_cast<qsizetype>(bytes->len));
 }

@@ -30,8 +30,11 @@ QString singlePartBodyText(const MimeMessageReader& reader);
 // default), and for a multipart whose boundary never appears.
 QString singlePartContentType(const MimeMessageReader& reader);
 
-// The content with its transfer encoding undone.
+// The content with its transfer encoding undone; a forwarded mail
+// (message/rfc822) is the mail file it is.
 QByteArray decodedContent(GMimeObject* part);
+// The same written to `out`; false when writing failed.
+bool writeDecodedContent(GMimeObject* part, GMimeStream* out);
 // Text as the body view holds it: every line ended by CR LF.
 QString asBodyLines(const QString& text);
 // The content of a text part as text, in the charset it declares (Japanese

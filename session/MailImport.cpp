@@ -6,6 +6,7 @@
 #include "mailread/DropCopy.h"
 #include "mailread/ReadingTexts.h"
 #include "mailread/MailCollection.h"
+#include "mailread/MboxReader.h"
 #include "mailread/tnef/SafeFileName.h"
 #include "session/MainWindowViews.h"
 #include "session/MessageOnScreen.h"
@@ -120,13 +121,40 @@ void MailImport::importFiles(const QStringList& files) {
     if (batch.total >= 2 && previousRead) confirmRegistration(batch, previous);
 }
 
+QStringList MailImport::unpackMbox(const QString& path, const QString& subfolder) {
+    // Each mbox has a folder of its own, so that two mbox files of one name
+    // (two folders' "Inbox") do not overwrite each other's messages.
+    const QString folder = folders_.workFolder() + subfolder;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    QStringList files;
+    MboxReader mbox(path);
+    if (!mbox.isOpen()) dialogs_.showMessage(kDropUnreadable);
+    int n = 0;
+    while (const std::optional<QByteArray> message = mbox.next()) {
+        QFile out(folder + u'/' + safeFileName(mboxMessageFileName(path, ++n)));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(*message) != message->size() ||
+            !out.flush()) {
+            // The work folder cannot take more (a full disk): what was
+            // written is still imported.
+            dialogs_.showMessage(kDropUnreadable);
+            break;
+        }
+        files << out.fileName();
+    }
+    return files;
+}
+
 void MailImport::DropFolders(const QStringList& paths) {
     shown_.ClearMessageView();
     window_.CloseArchiveView();
     dialogs_.setStatusText(QString());
     QStringList files;
-    for (const MailSource& source : collectMail(paths).sources)
-        if (source.kind != MailSourceKind::Mbox) files << source.path;
+    int mboxes = 0;
+    for (const MailSource& source : collectMail(paths).sources) {
+        if (source.kind == MailSourceKind::MailFile) files << source.path;
+        else files << unpackMbox(source.path, QStringLiteral("mbox/%1").arg(++mboxes));
+    }
     if (files.isEmpty())
         dialogs_.showMessage(readingtext::NotAMailFile);
     else

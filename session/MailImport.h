@@ -45,10 +45,11 @@ public:
     // the open command's loop without its dialog.
     void openFiles(const QStringList& files);
     void DropEmptyTarget1Drop(const QVector<DroppedItem>& items);
-    // A drop that holds folders: the mail files (.eml, .msg) in them at any
-    // depth, and the files dropped beside them, go through the open
-    // command's loop with its questions. Other files, mbox files among them,
-    // are left out.
+    // A drop that holds folders or mbox files: the mail files (.eml, .msg)
+    // and mbox files in the folders at any depth, and the files dropped
+    // beside them, go through the open command's loop with its questions,
+    // each message of an mbox as a mail file of its own. Other files are
+    // left out.
     void DropFolders(const QStringList& paths);
 
 private:
@@ -64,6 +65,9 @@ private:
     bool readChosenFile(const QString& file);
     // The place in the work folder for a copy of `fileName`.
     QString workCopyPath(const QString& fileName) const;
+    // Writes each message of the mbox at `path` into the work folder
+    // subfolder `subfolder`; the files written, in the mbox's order.
+    QStringList unpackMbox(const QString& path, const QString& subfolder);
     void confirmRegistration(Batch& batch, const QString& path);
     void emptyListsAndBody();
     void registerShown();

@@ -101,7 +101,11 @@ void MessageCommands::DispMsgDatExecute() {
         dialogs_.showMessage(archivetext::ShowRowUnreadable);
         return;
     }
-    if (view_.record.Message_ID == key->Message_ID) return;
+    // This stored message is on screen already. Its whole key decides: a
+    // message without a Message-ID, or one ID at two dates, is a stored
+    // message of its own, whatever the ID field shows.
+    const std::optional<ArchiveKey>& onScreen = shown_.archiveKey();
+    if (onScreen && onScreen->Message_ID == key->Message_ID && onScreen->Message_Date == key->Message_Date) return;
     dialogs_.setStatusText(archivetext::Loading);
     const std::optional<FetchedFile> fetched =
         FetchMsgDat(dataModule_->FD_Message(), *key, folders_.workFolder(), dialogs_);

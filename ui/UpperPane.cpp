@@ -1,5 +1,7 @@
 #include "ui/UpperPane.h"
 
+#include "mailread/MailCollection.h"
+
 #include <QBuffer>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -117,13 +119,13 @@ void UpperPane::takeDrop(const QMimeData* offered) {
         streams.push_back(std::move(buffer));
     } else {
         QStringList paths;
-        bool folders = false;
+        bool collection = false;
         for (const QUrl& url : offered->urls()) {
             if (!url.isLocalFile()) continue;
             paths << url.toLocalFile();
-            folders = folders || QFileInfo(paths.last()).isDir();
+            collection = collection || holdsManyMessages(paths.last());
         }
-        if (folders) {
+        if (collection) {
             Q_EMIT foldersDropped(paths);
             return;
         }

@@ -2,8 +2,8 @@
 // The upper pane: the drop area with its label, the read-only text body
 // view, and the places of the file-processing lists and the sender panel.
 // Dropped files (text/uri-list) and dropped message data (message/rfc822)
-// both arrive as named items with a content stream; dropped folders arrive
-// as paths.
+// both arrive as named items with a content stream; dropped folders and
+// mbox files arrive as paths.
 #include "session/MailImport.h"
 
 #include <QVector>
@@ -33,7 +33,8 @@ public:
 
     // What a drop does with the data it offers: its files, or its message
     // data under one name, go to `dropped` as items; a drop that holds a
-    // folder goes to `foldersDropped` as paths, with its files.
+    // folder or an mbox file goes to `foldersDropped` as paths, with its
+    // other files.
     void takeDrop(const QMimeData* offered);
     // Whether a drag offering `data` is taken: files or message data.
     static bool acceptsDrag(const QMimeData* offered);

@@ -11,6 +11,7 @@
 // resident set sizes should not differ by the attachment's size.
 #include "mailread/msg/MsgError.h"
 #include "mailread/msg/MsgItem.h"
+#include "mailread/msg/WindowReading.h"
 #include "tests/support/MsgBuilder.h"
 
 #include <QDir>
@@ -24,24 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Reads an item the way the window does; the number of attachments listed.
-int readLikeTheWindow(const QString& path) {
-    const auto item = korvessa::MsgItem::open(path);
-    for (const quint32 tag : {0x007D001Fu, 0x1035001Fu, 0x0C1A001Fu, 0x0C1F001Fu, 0x0040001Fu, 0x0076001Fu})
-        (void)item->GetProperty(tag);
-    (void)item->ReceivedTime();
-    (void)item->Subject();
-    (void)item->body();
-    (void)item->htmlbody();
-    int listed = 0;
-    for (int i = 1; i <= item->AttachmentsCount(); ++i) {
-        (void)item->AttachmentsItem(i).text();
-        (void)item->AttachmentsItem(i).GetProperty(0x3703001F);
-        ++listed;
-    }
-    return listed;
-}
 
 // Opens an item and saves its one attachment.
 int saveTheAttachment(const QString& path, const QString& out) {
@@ -103,7 +86,7 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     int attachments = 0;
-    for (const QString& file : files) attachments += readLikeTheWindow(file);
+    for (const QString& file : files) attachments += korvessa::readAsTheWindowDoes(*korvessa::MsgItem::open(file));
     const double seconds = timer.nsecsElapsed() / 1e9;
     std::printf("read %d items (%lld samples repeated, %d attachments listed) in %.3f s: %.0f items/s\n", kItems,
                 static_cast<long long>(samples.size()), attachments, seconds, kItems / seconds);

@@ -1,8 +1,7 @@
 #pragma once
 // The one kind of failure the TNEF reader and parser raise. Its text is shown
 // to the user as it stands, so every text lives here once.
-#include <QString>
-#include <stdexcept>
+#include "mailread/ReaderError.h"
 
 namespace korvessa {
 
@@ -21,14 +20,10 @@ inline constexpr char kInvalidNameId[] = "Invalid NameId";
 inline constexpr char kInvalidBodyFormat[] = "Invalid tnef format for the message body";
 }  // namespace tneftext
 
-class TnefError : public std::runtime_error {
+class TnefError : public ReaderError {
 public:
-    explicit TnefError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    explicit TnefError(const QString& text) : ReaderError(text) {}
     explicit TnefError(const char* text) : TnefError(QString::fromLatin1(text)) {}
-    const QString& text() const { return text_; }
-
-private:
-    QString text_;
 };
 
 }  // namespace korvessa

@@ -225,6 +225,26 @@ TEST_F(ArchiveCli, AFailingMessageOfAnMboxDoesNotStopTheRest) {
     EXPECT_TRUE(imported.err.endsWith("stored 2, updated 0, skipped 0, failed 1\n")) << imported.err.toStdString();
 }
 
+// A mail client's own folder, as Thunderbird keeps one: mbox files without
+// an extension beside their index files. Each mbox is taken; a file named
+// .mbox that holds no message is a failure, not a silent success.
+TEST_F(ArchiveCli, AMailClientsFolderGivesItsMboxFilesAndAnMboxWithoutMessagesFails) {
+    QDir().mkpath(dir.filePath("Local Folders"));
+    writeAll(dir.filePath("Local Folders/Inbox"), kMbox);
+    writeAll(dir.filePath("Local Folders/Inbox.msf"), "// <!-- <mdb:mork:z v=\"1.4\"/> -->\n");
+    writeAll(dir.filePath("Local Folders/Trash"), "");
+    writeAll(dir.filePath("saved.mbox"), "Subject: a single mail saved as an mbox\n\nbody\n");
+
+    const CliRun imported = run({"import", dir.filePath("Local Folders"), dir.filePath("saved.mbox")});
+    EXPECT_EQ(imported.exitCode, 1);
+    const QString err = QString::fromUtf8(imported.err);
+    EXPECT_TRUE(err.contains("skipped: " + dir.filePath("Local Folders/Inbox.msf"))) << err.toStdString();
+    EXPECT_TRUE(err.contains("failed: " + dir.filePath("saved.mbox") + ": ")) << err.toStdString();
+    EXPECT_TRUE(err.endsWith("stored 3, updated 0, skipped 2, failed 1\n")) << err.toStdString();
+    QString name;
+    EXPECT_EQ(storedFile(archivePath, "<mb3@x>", &name), kMessage3);
+}
+
 TEST_F(ArchiveCli, ImportShowsItsProgressOnATerminal) {
     QDir().mkpath(dir.filePath("many"));
     for (int i = 0; i < 30; ++i)

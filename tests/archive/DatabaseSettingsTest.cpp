@@ -234,6 +234,50 @@ TEST(DbSettingsServer, WrongFileAndNewerFormatOnTheServer) {
         << "the server's refusal is read for the version";
 }
 
+// The dialog of a program that runs on its embedded archive, pointed at the
+// test server: the right archive, then a wrong host, a wrong file and a file
+// too new for the engine.
+TEST_F(DbSettings, OkOnTheServerNamesWhatWentWrong) {
+    if (!serverAnswers()) GTEST_SKIP() << "no Firebird server on 127.0.0.1:3050 (./test.sh starts one)";
+    TestArchive served(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(served.ready()) << served.creationError().toStdString();
+    served.dataModule().disconnect();
+
+    TDBSetFrm form(*archive, settings, dialogs);
+    form.hostField = "127.0.0.1";
+    form.pathField = served.path();
+    form.BitBtn3Click();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
+    EXPECT_TRUE(dm().isConnected());
+    EXPECT_EQ(dm().windowTitle(), "Korvessa管理 -- 127.0.0.1:archive.fdb");
+
+    struct Wrong {
+        QString host;
+        QString path;
+        QString message;
+    };
+    const QString tooNew = "Mail LDBに接続できません\r\nこのDBファイルの形式 (ODS 13.0) は、このプログラムのFirebird "
+                           "(ODS 12.0) より新しいため開けません";
+    const Wrong cases[] = {
+        {"127.0.0.2", served.path(), "Mail LDBに接続できません"},  // nothing listens there
+        {"127.0.0.1", served.folder() + "/missing.fdb", "Mail LDBに接続できません"},
+        {"127.0.0.1", second, tooNew},
+    };
+    dm().disconnect();
+    stampFormat(second, 13, 0);
+    for (const Wrong& c : cases) {
+        dialogs.messages.clear();
+        TDBSetFrm wrong(*archive, settings, dialogs);
+        wrong.hostField = c.host;
+        wrong.pathField = c.path;
+        wrong.BitBtn3Click();
+        EXPECT_EQ(dialogs.messages, QStringList{c.message}) << c.host.toStdString() << " " << c.path.toStdString();
+        EXPECT_FALSE(dm().isConnected());
+        EXPECT_EQ(dm().windowTitle(), "Mail DB");
+        EXPECT_EQ(settings.Ldb_Host1, c.host) << "the new settings stay";
+    }
+}
+
 TEST(ServicesFile, RegistersOnceAndCountsAnyLetterCase) {
     QTemporaryDir dir;
     const QString path = dir.filePath("services");

@@ -1,9 +1,12 @@
-// The target-name rule, the delimiter table, the file mask and the mark
-// history, each as a table of cases.
+// The target-name rule, the delimiter table, the file mask, the mark history
+// and the browser's root and sizes, each as a table of cases.
 #include "backup/BackupName.h"
+#include "backup/BrowserRules.h"
 #include "backup/FileMask.h"
 #include "backup/MarkHistory.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace korvessa;
@@ -128,6 +131,41 @@ TEST(MarkHistory, KeepsTwentyAndWarnsAboutSafety) {
     EXPECT_EQ(history.entries().first(), "24");
     EXPECT_EQ(MarkHistory::warningFor("【安全】").value_or(QString()), "安全は使いません");
     EXPECT_FALSE(MarkHistory::warningFor("【完了】").has_value());
+}
+
+struct MaskBoxCase {
+    int panelHeight;
+    int dpi;
+    int expected;  // -1: hidden
+};
+
+class MaskBoxHeight : public ::testing::TestWithParam<MaskBoxCase> {};
+
+TEST_P(MaskBoxHeight, TakesWhatThePanelLeavesUnderItsFixedPart) {
+    const MaskBoxCase& c = GetParam();
+    const std::optional<int> height = maskBoxHeight(c.panelHeight, c.dpi);
+    EXPECT_EQ(height.value_or(-1), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backup, MaskBoxHeight,
+                         ::testing::Values(MaskBoxCase{500, 96, 152}, MaskBoxCase{348, 96, 0},
+                                           MaskBoxCase{347, 96, -1}, MaskBoxCase{600, 144, 78},
+                                           MaskBoxCase{521, 144, -1}, MaskBoxCase{600, 120, 165}));
+
+TEST(Browser, RootIsTheTrimmedHomeFolderElseTheDesktop) {
+    QTemporaryDir dir;
+    EXPECT_EQ(browserRoot("  " + dir.path() + " "), QDir::cleanPath(dir.path()));
+    EXPECT_EQ(browserRoot(""), desktopFolder());
+    EXPECT_EQ(browserRoot("   "), desktopFolder());
+    EXPECT_EQ(browserRoot(dir.filePath("missing")), desktopFolder());
+    EXPECT_TRUE(QFileInfo(desktopFolder()).isDir());
+}
+
+TEST(Browser, ATreeNarrowerThanTenComesBackAHundredWide) {
+    EXPECT_EQ(treeWidthWhenShown(0), 100);
+    EXPECT_EQ(treeWidthWhenShown(9), 100);
+    EXPECT_EQ(treeWidthWhenShown(10), 10);
+    EXPECT_EQ(treeWidthWhenShown(240), 240);
 }
 
 }  // namespace

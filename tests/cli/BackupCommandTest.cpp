@@ -1,6 +1,10 @@
 // korvessa-cli backup over real files: the names it gives, what it prints,
 // and what it refuses.
 #include "app/SideFiles.h"
+#include "archive/ArchiveCreation.h"
+#include "archive/DatabaseFileFormat.h"
+#include "archive/EmbeddedLock.h"
+#include "tests/archive/ArchiveTestSupport.h"
 #include "tests/support/CliRunner.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -86,6 +90,50 @@ TEST_F(BackupCommand, MissingFileAndFolderAreReported) {
     EXPECT_TRUE(err.contains(dir.filePath("gone.fdb") + ": no such file")) << err.toStdString();
     EXPECT_TRUE(err.contains("1件のファイルをバックアップできませんでした")) << err.toStdString();
     EXPECT_TRUE(err.contains(dir.filePath("main.fdb") + " → " + dir.filePath("no/such") + "/X_main.fdb"));
+}
+
+TEST_F(BackupCommand, AnArchiveTheWindowHasOpenIsNotCopiedFromOutside) {
+    const QString archive = dir.filePath("held/archive.fdb");
+    QDir().mkpath(dir.filePath("held"));
+    QString error;
+    ASSERT_TRUE(createArchive({QString(), archive}, &error)) << error.toStdString();
+    const QStringList args{"backup", archive, "--to", to, "--mark", "【控】", "--header"};
+    {
+        SemaforeLock window;
+        ASSERT_TRUE(window.acquire(archive));
+        const CliRun refused = runCli(args);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_TRUE(QString::fromUtf8(refused.err).contains("the program's window has this archive open"))
+            << refused.err.toStdString();
+        EXPECT_TRUE(QDir(to).isEmpty());
+    }
+    const CliRun run = runCli(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(checkDatabaseFile(to + "/【控】_archive.fdb"), QString());
+}
+
+// The program's settings name an archive on the test server: the command
+// copies its file under the server's backup lock, and the copy opens as a
+// normal database.
+TEST_F(BackupCommand, TheServersArchiveIsCopiedUnderItsBackupLock) {
+    if (!serverAnswers()) GTEST_SKIP() << "no Firebird server on 127.0.0.1:3050 (./test.sh starts one)";
+    const QString archive = dir.filePath("served.fdb");
+    QString error;
+    ASSERT_TRUE(createArchive({"127.0.0.1", archive}, &error)) << error.toStdString();
+    const QString data = home.makePerUserFolder();
+    writeAll(data + "korvessa.ini", ("[MailDB]\r\nServer=127.0.0.1\r\nDBPath=" + archive + "\r\n").toUtf8());
+    const CliRun run = runCli({"backup", archive, "--to", to, "--mark", "【控】", "--header"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(checkDatabaseFile(to + "/【控】_served.fdb"), QString()) << "not a copy still marked as locked";
+    EXPECT_FALSE(QFile::exists(archive + ".delta"));
+
+    // Named through a port nothing listens on, the server cannot be locked:
+    // the file is not copied raw.
+    writeAll(data + "korvessa.ini", ("[MailDB]\r\nServer=127.0.0.1/1\r\nDBPath=" + archive + "\r\n").toUtf8());
+    const CliRun unlocked = runCli({"backup", archive, "--to", to, "--mark", "【副】", "--header"});
+    EXPECT_EQ(unlocked.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(unlocked.err).contains("バックアップ・ロックを掛けられないため")) << unlocked.err.toStdString();
+    EXPECT_FALSE(QFile::exists(to + "/【副】_served.fdb"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,6 +49,30 @@ TEST(ReadCommand, PrintsFieldsUnderTheirNamesAndUsesTheUsersMailAccounts) {
 
     const CliRun named = runCli({"read", rubyMailSample("multi_charset/japanese_iso_2022.eml")});
     EXPECT_TRUE(QString::fromUtf8(named.out).contains(QStringLiteral("`Recieve_Name`: みける\n")));
+}
+
+// A forwarded mail is listed with the size and digest of the mail file it
+// is, as saving it writes it, not as an empty part.
+TEST(ReadCommand, AForwardedMailPartHasTheForwardedMailsSizeAndDigest) {
+    TemporaryHome home;
+    // The line end before the boundary belongs to the boundary.
+    const QByteArray inner = "From: b@example.jp\r\nSubject: inner mail\r\n\r\ninner body";
+    const QString mail = home.path() + QStringLiteral("/fwd.eml");
+    writeAll(mail, "From: a@example.jp\r\nSubject: fwd\r\nMIME-Version: 1.0\r\n"
+                   "Content-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n"
+                   "--b1\r\nContent-Type: text/plain\r\n\r\nsee below\r\n"
+                   "--b1\r\nContent-Type: message/rfc822\r\n\r\n" + inner + "\r\n--b1--\r\n");
+    const CliRun run = runCli({"read", mail, "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonArray parts = QJsonDocument::fromJson(run.out).object().value("parts").toArray();
+    ASSERT_EQ(parts.size(), 2);
+    const QJsonObject forwarded = parts[1].toObject();
+    EXPECT_EQ(forwarded.value("content_type").toString(), "message/rfc822");
+    // The mail as GMime writes it back, with its own line ends.
+    const QByteArray written = QByteArray(inner).replace("\r\n", "\n");
+    EXPECT_EQ(forwarded.value("size").toInt(), written.size());
+    EXPECT_EQ(forwarded.value("sha256").toString(),
+              QString::fromLatin1(QCryptographicHash::hash(written, QCryptographicHash::Sha256).toHex()));
 }
 
 TEST(ReadCommand, WrongUsageAndMissingFilesFail) {

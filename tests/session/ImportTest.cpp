@@ -75,28 +75,56 @@ TEST_F(ImportTest, EachFileAskedWhileShownWithCountsThreeTwoOne) {
     EXPECT_EQ(registered(), (QStringList{QStringLiteral("one"), QStringLiteral("three")}));
 }
 
-// A folder dropped on the window: its mail files at any depth, and nothing
-// else, go through the same questions as files chosen in the open dialog.
+// A folder dropped on the window: its mail files and mbox files at any
+// depth, and nothing else, go through the same questions as files chosen in
+// the open dialog; each message of an mbox is asked about on its own.
 TEST_F(ImportTest, DroppedFolderGoesThroughTheConfirmationFlow) {
     const QString folder = home.path() + QStringLiteral("/dropped");
     QDir().mkpath(folder + QStringLiteral("/sub"));
     writeAll(folder + QStringLiteral("/a-one.eml"), mailText(QStringLiteral("one")));
     writeAll(folder + QStringLiteral("/sub/b-two.EML"), mailText(QStringLiteral("two")));
     writeAll(folder + QStringLiteral("/sub/notes.txt"), "no mail");
-    writeAll(folder + QStringLiteral("/sub/c.mbox"), "From a@x Wed May  1 10:00:00 2024\n" + mailText("three"));
-    dialogs.yesNoAnswers = {false, true, false};
+    const QByteArray three = mailText(QStringLiteral("three")), four = mailText(QStringLiteral("four"));
+    writeAll(folder + QStringLiteral("/sub/c.mbox"),
+             "From a@x Wed May  1 10:00:00 2024\n" + three + "\nFrom a@x Wed May  1 10:01:00 2024\n" + four);
+    dialogs.yesNoAnswers = {false, true, false, true, true};
     import.DropFolders({folder});
 
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
-    ASSERT_EQ(dialogs.questions.size(), 3u);
-    EXPECT_TRUE(dialogs.questions[1].text.startsWith(QStringLiteral("【ファイル名】<2>\r\na-one.eml\r\n")));
-    EXPECT_TRUE(dialogs.questions[2].text.startsWith(QStringLiteral("【ファイル名】<1>\r\nb-two.EML\r\n")));
-    EXPECT_EQ(registered(), QStringList{QStringLiteral("one")});
+    ASSERT_EQ(dialogs.questions.size(), 5u);
+    EXPECT_TRUE(dialogs.questions[1].text.startsWith(QStringLiteral("【ファイル名】<4>\r\na-one.eml\r\n")));
+    EXPECT_TRUE(dialogs.questions[2].text.startsWith(QStringLiteral("【ファイル名】<3>\r\nb-two.EML\r\n")));
+    EXPECT_TRUE(dialogs.questions[3].text.startsWith(QStringLiteral("【ファイル名】<2>\r\nc-000001.eml\r\n")));
+    EXPECT_TRUE(dialogs.questions[4].text.startsWith(QStringLiteral("【ファイル名】<1>\r\nc-000002.eml\r\n")));
+    EXPECT_EQ(dialogs.shownAtQuestion, (QStringList{QStringLiteral("one"), QStringLiteral("one"), QStringLiteral("two"),
+                                                    QStringLiteral("three"), QStringLiteral("four")}));
+    EXPECT_EQ(registered(), (QStringList{QStringLiteral("one"), QStringLiteral("three"), QStringLiteral("four")}));
 
     dialogs.questions.clear();
     import.DropFolders({home.path() + QStringLiteral("/dropped/sub/notes.txt")});
     EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("メールファイルではありません")});
     EXPECT_TRUE(dialogs.questions.empty());
+}
+
+// Two mbox files of one name, as two clients' "Inbox" exports without an
+// extension: every message of both is stored, none in place of another.
+TEST_F(ImportTest, DroppedMboxFilesOfOneNameEachKeepTheirMessages) {
+    QStringList mboxes;
+    for (const QString& client : {QStringLiteral("first"), QStringLiteral("second")}) {
+        QDir().mkpath(home.path() + u'/' + client);
+        mboxes << home.path() + u'/' + client + QStringLiteral("/Inbox");
+        const QByteArray first = mailText(client + QStringLiteral("-1"));
+        const QByteArray second = mailText(client + QStringLiteral("-2"));
+        writeAll(mboxes.last(),
+                 "From a@x Wed May  1 10:00:00 2024\n" + first + "\nFrom a@x Wed May  1 10:01:00 2024\n" + second);
+    }
+    dialogs.yesNoAnswers = {true};
+    import.DropFolders(mboxes);
+
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(registered(), (QStringList{QStringLiteral("first-1"), QStringLiteral("first-2"),
+                                         QStringLiteral("second-1"), QStringLiteral("second-2")}));
 }
 
 TEST_F(ImportTest, RefusedTextFileThenMailAsksOnceWithCountOne) {

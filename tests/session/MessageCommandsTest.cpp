@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace korvessa;
 using namespace korvessa::test;
@@ -62,6 +63,36 @@ TEST_F(RowCommands, ShowFetchesTheStoredFileReadsItAndRemovesTheCopy) {
     dialogs.statusTexts.clear();
     ASSERT_TRUE(commands.execute(Command::DispMsgDat));
     EXPECT_TRUE(dialogs.statusTexts.isEmpty());
+}
+
+// Stored messages are told apart by their whole key: one without a
+// Message-ID (while nothing is on screen, whose ID field is empty too) and
+// one ID at a second date are messages of their own.
+TEST_F(RowCommands, ShowFetchesEveryStoredMessageByItsWholeKey) {
+    MessageRegistrar registrar(archive.db());
+    ASSERT_FALSE(registrar
+                     .registerMessage(readForRegistration(korvessa::test::writeMail(
+                         archive.folder(), QStringLiteral("again.eml"), QStringLiteral("<m1@example.jp>"),
+                         QStringLiteral("Thu, 02 May 2024 09:00:00 +0900"), QStringLiteral("再送"))))
+                     .failed());
+    ASSERT_FALSE(registrar
+                     .registerMessage(readForRegistration(korvessa::test::writeMail(
+                         archive.folder(), QStringLiteral("noid.eml"), QString(),
+                         QStringLiteral("Fri, 03 May 2024 08:00:00 +0900"), QStringLiteral("IDなし"))))
+                     .failed());
+    table().close();
+    ASSERT_TRUE(table().tryOpen());
+    std::map<QString, int> rowOf;
+    for (int row = 0; row < 3; ++row) rowOf[table().fieldAt(row, QStringLiteral("MESSAGE_SUBJECT")).toString()] = row;
+    ASSERT_EQ(rowOf.size(), 3u);
+
+    for (const QString& subject : {QStringLiteral("IDなし"), QStringLiteral("見積書"), QStringLiteral("再送")}) {
+        SCOPED_TRACE(subject.toStdString());
+        currentRow = rowOf.at(subject);
+        ASSERT_TRUE(commands.execute(Command::DispMsgDat));
+        EXPECT_EQ(view.record.Message_Subject, subject);
+        EXPECT_EQ(shown.source(), MessageSource::Archive);
+    }
 }
 
 TEST_F(RowCommands, ShowRefusesAStoredFileThatIsNoMail) {

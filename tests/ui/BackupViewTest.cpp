@@ -7,6 +7,8 @@
 #include "archive/ArchiveStartup.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
+#include "backup/BrowserRules.h"
+#include "ui/archive/TDBListFrm.h"
 #include "ui/backup/FileProcessingPage.h"
 #include "ui/settings/AboutBox.h"
 #include "ui/settings/DBSetDialog.h"
@@ -18,8 +20,14 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QRadioButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QSplitter>
+#include <QToolButton>
 #include <QTest>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -135,6 +143,78 @@ TEST_F(Views, FileProcessingPageChoosesCopiesAndLocksUntilDone) {
     EXPECT_FALSE(page.backupButton()->isEnabled());
     radios[2]->click();
     EXPECT_EQ(settings.RGroup4, 2) << "after 完了 the delimiter is free again";
+}
+
+TEST_F(Views, BrowserRootTreeAndMaskBoxFollowTheirRules) {
+    settings.Home_HolderPath = "  " + dir.filePath("data") + " ";
+    settings.Home_ShowFlg = false;
+    settings.TreeViewSW = true;
+    ui::FileProcessingPage page(settings, sideFiles, *archive, dialogs);
+    EXPECT_EQ(page.root(), dir.filePath("data")) << "the home folder, trimmed, is the root at start";
+    EXPECT_EQ(page.currentFolder(), dir.filePath("data"));
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(page.page());
+    window.resize(1000, 700);
+    window.show();
+    QTest::qWait(100);
+
+    // A tree dragged shut comes back a hundred wide, from the desktop while
+    // the home folder is not kept.
+    auto* split = qobject_cast<QSplitter*>(page.folderTree()->parentWidget());
+    ASSERT_NE(split, nullptr);
+    split->setSizes({0, 800});
+    page.treeButton()->click();
+    EXPECT_FALSE(page.folderTree()->isVisible());
+    EXPECT_FALSE(settings.TreeViewSW);
+    page.treeButton()->click();
+    EXPECT_TRUE(page.folderTree()->isVisible());
+    EXPECT_EQ(split->sizes().value(0), 100);
+    EXPECT_EQ(page.root(), desktopFolder());
+
+    // The mask box fills what the settings panel leaves under its fixed part.
+    QWidget* panel = page.maskBox()->parentWidget();
+    const int fixedPart = panel->logicalDpiX() * 348 / 96;
+    window.resize(1000, fixedPart + 260);
+    QTest::qWait(100);
+    ASSERT_GE(panel->height(), fixedPart);
+    EXPECT_TRUE(page.maskBox()->isVisible());
+    EXPECT_EQ(page.maskBox()->height(), panel->height() - fixedPart);
+}
+
+TEST_F(Views, AnOpenArchiveListIsReadAgainAfterItsFileIsBackedUp) {
+    TDm_Ldb& dm = archive->dataModule();
+    QSqlQuery insert(dm.FD_Message());
+    for (int i = 1; i <= 2; ++i)
+        ASSERT_TRUE(insert.exec(QStringLiteral("insert into Message_IdxTbl (Message_ID, Message_Date) "
+                                               "values ('<v%1>', '2024-05-0%1 10:00:00')")
+                                    .arg(i)));
+    insert.finish();
+    TDBListFrm list;
+    list.setTable(&dm.FDTbl1());
+    ASSERT_TRUE(dm.FDTbl1().tryOpen());
+    settings.listColumns.applyBuiltInLayout();
+    settings.listColumns.columns[1].width = 321;
+    list.applyColumns(settings.listColumns);
+    const int logical = static_cast<int>(mailViewFields().indexOf(settings.listColumns.columns[1].fieldName.toUpper()));
+    ASSERT_GE(logical, 0);
+    ASSERT_EQ(list.DBGrid1()->horizontalHeader()->sectionSize(logical), 321);
+    ASSERT_EQ(list.DBGrid1()->model()->rowCount(), 2);
+
+    settings.Home_HolderPath = dir.filePath("data");
+    settings.Backup_HolderPath = dir.filePath("backup");
+    settings.ChkBx8 = true;
+    sideFiles.rankNames = QStringList{"【控】"};
+    ui::FileProcessingPage page(settings, sideFiles, *archive, dialogs);
+    page.chooseOne(dir.filePath("data/main.fdb"), false);
+    page.runBackup();
+    EXPECT_EQ(page.selection().after(), QStringList{"【控】_main.fdb"});
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('\n').toStdString();
+
+    EXPECT_TRUE(dm.FDTbl1().isOpen());
+    EXPECT_EQ(list.DBGrid1()->model()->rowCount(), 2) << "the list shows the rows again";
+    EXPECT_EQ(list.DBGrid1()->horizontalHeader()->sectionSize(logical), 321) << "and keeps its column widths";
 }
 
 TEST_F(Views, DatabaseSettingsDialogReportsAWrongFile) {

@@ -8,6 +8,7 @@
 #include "archive/DatabaseSettings.h"
 #include "backup/ArchiveInUse.h"
 #include "backup/BackupRun.h"
+#include "backup/BrowserRules.h"
 #include "backup/FileMask.h"
 
 #include <QButtonGroup>
@@ -128,7 +129,8 @@ void FileProcessingPage::buildBrowser() {
     auto* layout = static_cast<QVBoxLayout*>(browser->layout());
     auto* bar = new QToolBar(browser);
     auto* browse = toolButton(bar, QStyle::SP_DirOpenIcon, QStringLiteral("フォルダーの参照"));
-    treeButton_ = toolButton(bar, QStyle::SP_FileDialogListView, QStringLiteral("フォルダー・ツリー表示"));
+    treeButton_ = toolButton(bar, QStyle::SP_DirLinkIcon, QStringLiteral("フォルダー・ツリー表示"));
+    treeButton_->setIcon(QIcon::fromTheme(QStringLiteral("view-list-tree"), treeButton_->icon()));
     treeButton_->setCheckable(true);
     treeButton_->setChecked(settings_.TreeViewSW);
     upButton_ = toolButton(bar, QStyle::SP_FileDialogToParent, QStringLiteral("上の階層へ"));
@@ -157,6 +159,7 @@ void FileProcessingPage::buildBrowser() {
     masked_->setSortCaseSensitivity(Qt::CaseInsensitive);
 
     auto* split = new QSplitter(browser);
+    browserSplit_ = split;
     tree_ = new QTreeView(split);
     tree_->setObjectName(QStringLiteral("sTreeView"));
     tree_->setModel(folders_);
@@ -183,23 +186,15 @@ void FileProcessingPage::buildBrowser() {
     const int width = settings_.TreeViewWidth < 10 ? 160 : settings_.TreeViewWidth;
     split->setSizes({width, 400});
     layout->addWidget(split, 1);
-
-    maskSwitch_ = new QCheckBox(QStringLiteral("File Mask 有効"), browser);
-    maskSwitch_->setChecked(settings_.MSKFlg);
-    maskBox_ = new QPlainTextEdit(browser);
-    maskBox_->setObjectName(QStringLiteral("Memo3"));
-    maskBox_->setPlainText(sideFiles_.maskList.join(u'\n'));
-    maskBox_->setMaximumHeight(80);
-    layout->addWidget(maskSwitch_);
-    layout->addWidget(maskBox_);
+    buildConnectionCheck(layout, browser);
 
     connect(browse, &QToolButton::clicked, this, [this] {
         const QString folder = dialogs_.chooseFolder(QStringLiteral("【フォルダーを選択します】"), root_);
         if (!folder.isEmpty()) setRoot(folder);
     });
-    connect(treeButton_, &QToolButton::toggled, this, [this](bool shown) {
-        settings_.TreeViewSW = shown;
-        tree_->setVisible(shown);
+    connect(treeButton_, &QToolButton::toggled, this, &FileProcessingPage::showTree);
+    connect(split, &QSplitter::splitterMoved, this, [this] {
+        if (tree_->isVisible()) settings_.TreeViewWidth = browserSplit_->sizes().value(0);
     });
     connect(upButton_, &QToolButton::clicked, this, [this] {
         const QString folder = currentFolder();
@@ -234,8 +229,7 @@ void FileProcessingPage::buildBrowser() {
     connect(masked_, &QAbstractItemModel::rowsInserted, this, &FileProcessingPage::showState);
     connect(masked_, &QAbstractItemModel::modelReset, this, &FileProcessingPage::showState);
 
-    const QString home_ = settings_.Home_HolderPath.trimmed();
-    setRoot(!home_.isEmpty() && QFileInfo(home_).isDir() ? home_ : QDir::homePath());
+    setRoot(browserRoot(settings_.Home_HolderPath));
     applyViewStyle(settings_.vStyleNum);
 }
 
@@ -246,6 +240,20 @@ void FileProcessingPage::buildSettingsPanel() {
     auto* grid = new QGridLayout(box);
     layout->addWidget(box);
     layout->addStretch();
+    // The mask box takes the panel's height under its fixed part.
+    maskSwitch_ = new QCheckBox(QStringLiteral("File Mask 有効"), panel);
+    maskSwitch_->setChecked(settings_.MSKFlg);
+    maskBox_ = new QPlainTextEdit(panel);
+    maskBox_->setObjectName(QStringLiteral("Memo3"));
+    maskBox_->setPlainText(sideFiles_.maskList.join(u'\n'));
+    // Its height is a ceiling, not a floor: the panel must stay free to
+    // shrink, which then shrinks or hides the box.
+    maskBox_->setMinimumHeight(1);
+    maskBox_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    layout->addWidget(maskSwitch_);
+    layout->addWidget(maskBox_, 1);
+    settingsPanel_ = panel;
+    panel->installEventFilter(this);
 
     grid->addWidget(new QLabel(QStringLiteral("識別文字："), box), 0, 0);
     mark_ = new QComboBox(box);
@@ -267,18 +275,19 @@ void FileProcessingPage::buildSettingsPanel() {
     grid->addWidget(footer_, 2, 0, 1, 2);
     grid->addWidget(date_, 2, 2);
 
-    auto* delimiters = new QGroupBox(QStringLiteral("区切り文字："), box);
-    auto* row = new QHBoxLayout(delimiters);
+    grid->addWidget(new QLabel(QStringLiteral("区切り文字："), box), 3, 0);
+    auto* row = new QHBoxLayout;
     delimiter_ = new QButtonGroup(this);
     const QString items[4] = {QStringLiteral("アンダーバー"), QStringLiteral("ハイフン"), QStringLiteral("スペース"),
                               QStringLiteral("無し")};
     for (int i = 0; i < 4; ++i) {
-        auto* radio = new QRadioButton(items[i], delimiters);
+        auto* radio = new QRadioButton(items[i], box);
         delimiter_->addButton(radio, i);
         row->addWidget(radio);
     }
+    row->addStretch();
     delimiter_->button(indexForDelimiter(Dlmt_Str))->setChecked(true);
-    grid->addWidget(delimiters, 3, 0, 1, 3);
+    grid->addLayout(row, 3, 1, 1, 2);
 
     grid->addWidget(new QLabel(QStringLiteral("Backup先："), box), 4, 0);
     backupFolder_ = new QLineEdit(box);
@@ -293,25 +302,13 @@ void FileProcessingPage::buildSettingsPanel() {
     selectOne_ = new QPushButton(QStringLiteral("個別選択"), box);
     backup_ = new QPushButton(QStringLiteral("バックアップ実行"), box);
     done_ = new QPushButton(QStringLiteral("完了"), box);
-    grid->addWidget(selectAll_, 5, 0);
-    grid->addWidget(selectOne_, 5, 1);
-    grid->addWidget(backup_, 6, 0);
-    grid->addWidget(done_, 6, 1);
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(selectAll_, 0, 0);
+    buttons->addWidget(selectOne_, 0, 1);
+    buttons->addWidget(backup_, 1, 0);
+    buttons->addWidget(done_, 1, 1);
+    grid->addLayout(buttons, 5, 0, 1, 3);
 
-    auto* checkBox = new QGroupBox(QStringLiteral("DB 接続check"), panel);
-    auto* checkGrid = new QGridLayout(checkBox);
-    checkGrid->addWidget(new QLabel(QStringLiteral("Host名："), checkBox), 0, 0);
-    checkHost_ = new QLineEdit(checkBox);
-    checkGrid->addWidget(checkHost_, 0, 1, 1, 2);
-    checkGrid->addWidget(new QLabel(QStringLiteral("DBファイル："), checkBox), 1, 0);
-    checkFile_ = new QLineEdit(checkBox);
-    auto* chooseFile = new QToolButton(checkBox);
-    chooseFile->setText(QStringLiteral("・・・"));
-    checkGrid->addWidget(checkFile_, 1, 1);
-    checkGrid->addWidget(chooseFile, 1, 2);
-    check_ = new QPushButton(QStringLiteral("接続check"), checkBox);
-    checkGrid->addWidget(check_, 2, 1);
-    layout->insertWidget(1, checkBox);
 
     auto switches = [this] {
         mark_->setEnabled(header_->isChecked());
@@ -343,6 +340,37 @@ void FileProcessingPage::buildSettingsPanel() {
     connect(backupFolder_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!text.isEmpty() && text != settings_.Backup_HolderPath) settings_.Backup_HolderPath = text;
     });
+    connect(selectAll_, &QPushButton::clicked, this, [this] {
+        selection_.selectAll(listedPaths(), dialogs_);
+        showState();
+    });
+    connect(selectOne_, &QPushButton::clicked, this, [this] {
+        const QModelIndex current = fileListView()->currentIndex();
+        if (!current.isValid()) return;
+        chooseOne(files_->filePath(masked_->mapToSource(current)), false);
+    });
+    connect(backup_, &QPushButton::clicked, this, &FileProcessingPage::runBackup);
+    connect(done_, &QPushButton::clicked, this, &FileProcessingPage::finish);
+}
+
+void FileProcessingPage::buildConnectionCheck(QBoxLayout* layout, QWidget* parent) {
+    // One row under the file list: the settings panel keeps its height for
+    // the backup fields and the mask box.
+    auto* checkBox = new QGroupBox(QStringLiteral("DB 接続check"), parent);
+    auto* row = new QHBoxLayout(checkBox);
+    row->addWidget(new QLabel(QStringLiteral("Host名："), checkBox));
+    checkHost_ = new QLineEdit(checkBox);
+    row->addWidget(checkHost_, 1);
+    row->addWidget(new QLabel(QStringLiteral("DBファイル："), checkBox));
+    checkFile_ = new QLineEdit(checkBox);
+    row->addWidget(checkFile_, 3);
+    auto* chooseFile = new QToolButton(checkBox);
+    chooseFile->setText(QStringLiteral("・・・"));
+    row->addWidget(chooseFile);
+    check_ = new QPushButton(QStringLiteral("接続check"), checkBox);
+    row->addWidget(check_);
+    layout->addWidget(checkBox);
+
     connect(chooseFile, &QToolButton::clicked, this, [this] {
         FileDialogRequest request;
         request.caption = QStringLiteral("DBファイル");
@@ -356,17 +384,6 @@ void FileProcessingPage::buildSettingsPanel() {
                         dialogs_);
         check_->setEnabled(true);
     });
-    connect(selectAll_, &QPushButton::clicked, this, [this] {
-        selection_.selectAll(listedPaths(), dialogs_);
-        showState();
-    });
-    connect(selectOne_, &QPushButton::clicked, this, [this] {
-        const QModelIndex current = fileListView()->currentIndex();
-        if (!current.isValid()) return;
-        chooseOne(files_->filePath(masked_->mapToSource(current)), false);
-    });
-    connect(backup_, &QPushButton::clicked, this, &FileProcessingPage::runBackup);
-    connect(done_, &QPushButton::clicked, this, &FileProcessingPage::finish);
 }
 
 void FileProcessingPage::buildLists() {
@@ -464,6 +481,30 @@ void FileProcessingPage::openFolder(const QString& folder) {
     const QModelIndex inTree = folders_->index(clean);
     if (tree_->currentIndex() != inTree) tree_->setCurrentIndex(inTree);
     showState();
+}
+
+void FileProcessingPage::showTree(bool shown) {
+    settings_.TreeViewSW = shown;
+    if (!shown) {
+        tree_->hide();
+        return;
+    }
+    // Without the home folder setting the tree starts again from the top.
+    if (!settings_.Home_ShowFlg) setRoot(desktopFolder());
+    tree_->show();
+    QList<int> sizes = browserSplit_->sizes();
+    const int width = treeWidthWhenShown(sizes.value(0));
+    if (width != sizes.value(0)) {
+        sizes[1] = std::max(0, sizes.value(1) + sizes.value(0) - width);
+        sizes[0] = width;
+        browserSplit_->setSizes(sizes);
+    }
+}
+
+void FileProcessingPage::fitMaskBox() {
+    const std::optional<int> height = maskBoxHeight(settingsPanel_->height(), settingsPanel_->logicalDpiX());
+    maskBox_->setVisible(height.has_value());
+    if (height) maskBox_->setMaximumHeight(*height);
 }
 
 void FileProcessingPage::setListOpen(bool open) {
@@ -569,6 +610,7 @@ void FileProcessingPage::delimiterChosen(int index) {
 
 bool FileProcessingPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == detailsView_ && event->type() == QEvent::FocusOut) storeColumnWidths();
+    if (watched == settingsPanel_ && event->type() == QEvent::Resize) fitMaskBox();
     if (watched != mark_->lineEdit()) return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress: {

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -19,6 +20,7 @@ class QListView;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 class QStackedWidget;
 class QToolButton;
 class QTreeView;
@@ -63,6 +65,10 @@ public:
     QCheckBox* footerSwitch() const { return footer_; }
     QDateEdit* dateField() const { return date_; }
     QLineEdit* backupFolderField() const { return backupFolder_; }
+    QPlainTextEdit* maskBox() const { return maskBox_; }
+    QToolButton* treeButton() const { return treeButton_; }
+    QTreeView* folderTree() const { return tree_; }
+    QString root() const { return root_; }
     QAbstractItemView* fileListView() const;
 
     // "個別選択" on the entry at `path` of the file list.
@@ -77,8 +83,13 @@ private:
     void buildBrowser();
     void buildSettingsPanel();
     void buildLists();
+    void buildConnectionCheck(QBoxLayout* layout, QWidget* parent);
     void setRoot(const QString& folder);
     void setListOpen(bool open);
+    // The tree button: shows the tree (from the top when the home folder is
+    // not kept) at a usable width, or hides it.
+    void showTree(bool shown);
+    void fitMaskBox();
     void applyViewStyle(int style);
     // The details view's column widths: taken from and kept in the settings
     // while the view has more than two columns and the settings hold a
@@ -114,6 +125,8 @@ private:
     QFileSystemModel* files_ = nullptr;
     MaskedFileList* masked_ = nullptr;
     QTreeView* tree_ = nullptr;
+    QSplitter* browserSplit_ = nullptr;
+    QWidget* settingsPanel_ = nullptr;
     QStackedWidget* fileViews_ = nullptr;
     QListView* iconView_ = nullptr;
     QTreeView* detailsView_ = nullptr;

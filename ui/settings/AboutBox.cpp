@@ -30,6 +30,7 @@ AboutBox::AboutBox(AppFolders& folders, bool& common_ConfigFlg, UserDialogs& dia
       dark_(StyleNum == kDarkTheme) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("製品バージョン"));
+    setMinimumWidth(360);
     auto* layout = new QVBoxLayout(this);
     auto* product = textLabel(kProgramTitle, this);
     QFont big = product->font();
