@@ -11,8 +11,27 @@
 //   memory          resident now and peak, after each step; resident must not
 //                   grow with the rows scrolled past
 //
-// bench/archive/run.sh builds the archives and runs it; results are in its
-// header.
+// bench/archive/run.sh builds the archives and runs it.
+//
+// Results, 2026-12-13, 2 shared cores (load average 8-10), archives made by
+// `search-bench build` and given the file-name indexes by `korvessa-cli
+// reindex --yes`:
+//   archive_list_bench archive-100k.fdb
+//     first rows 0.50 s (connect + count + 40 rows); every sort click, both
+//     directions, 0.06-0.43 s to the first rows (file name 0.06 / 0.43 s;
+//     before: 2.0 s); Ctrl+End 0.03 s (before: 3.8 s); 40 rows at each
+//     twentieth 4.0 s; scrolling all 100,000 rows a screen at a time 5.2 s;
+//     peak 78 MB, resident 71-74 MB throughout the scroll (before: 287 MB).
+//   archive_list_bench archive-1m.fdb 100000   (load 5-8, tests running beside)
+//     first rows 7.8 s: the count of 1,000,000 rows (a read of the whole
+//     index table; before: 0.11 s without a count); every sort click
+//     0.006-0.09 s to the first rows (file name 0.02 / 0.04 s, before 29 s;
+//     body 0.06 s, before 0.49 s); Ctrl+End 0.03 s (before 68 s); the last
+//     rows of orders whose keys repeat in long runs (account, receiver,
+//     sender address, one frequent subject, file name with its orphans'
+//     part) 8-94 s: read from the first row on; 40 rows at each twentieth
+//     55 s; scrolling 100,000 rows 8.8 s; peak 94 MB, resident 68-74 MB
+//     while scrolling (before: 1.9 GB).
 #include "archive/ListControls.h"
 #include "archive/TDm_Ldb.h"
 
