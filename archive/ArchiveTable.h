@@ -1,40 +1,19 @@
 #pragma once
 // The rows of `MAIL_VIEW` that the archive list shows, in the chosen order and
-// under the search filter. Rows are fetched a batch at a time as the grid
-// scrolls; the body column carries only the start of each body, so that a
-// large archive opens at once.
+// under the search filter. The model reads the rows a page at a time as the
+// grid needs them; the body column carries only the start of each body, so
+// that a large archive opens at once.
 #include "archive/ArchiveKey.h"
+#include "archive/ArchiveListModel.h"
 #include "archive/ArchiveListPort.h"
 
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QString>
-#include <QStringList>
 #include <QVariantList>
 #include <optional>
 
 namespace korvessa {
 class TDm_Ldb;
-
-// The view's columns in their order.
-const QStringList& mailViewFields();
-// The body column's start; the body indexes of schema/archive.sql use the same
-// length, so that the body order is served by them.
-inline constexpr int kBodyHeadLength = 100;
-
-class ArchiveListModel : public QSqlQueryModel {
-    Q_OBJECT
-public:
-    using QSqlQueryModel::QSqlQueryModel;
-    // Dates in the record's text form, bodies on one line.
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    // Column titles belong to the list, not to one opening of it.
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    void setColumnTitle(int column, const QString& title);
-
-private:
-    QStringList titles_ = QStringList(10, QString());
-};
 
 // `FDTbl1`: the list's rows, open exactly while the archive list is.
 class ArchiveTable : public ArchiveListPort {
@@ -64,14 +43,15 @@ public:
     void setFilter(const QString& condition, const QVariantList& values);
 
     ArchiveListModel& model() { return model_; }
-    // The rows as the list shows them. `forwardOnly` for reading them once
-    // from first to last.
+    // The rows as the list shows them, the view's ten columns first.
+    // `forwardOnly` for reading them once from first to last.
     std::optional<QSqlQuery> selectRows(bool forwardOnly, QString* error) const;
     std::optional<ArchiveKey> keyAt(int row) const;
     QVariant fieldAt(int row, const QString& field) const;
 
 private:
-    QString selectText() const;
+    ListStatements statements() const;
+    bool reopen(std::optional<int> knownRows);
 
     TDm_Ldb& dataModule_;
     ArchiveListModel model_;
@@ -79,6 +59,8 @@ private:
     QString indexFieldNames_ = QStringLiteral("MESSAGE_DATE:D");
     QString filter_;
     QVariantList filterValues_;
+    // The filter changed since the rows were counted.
+    bool countStale_ = true;
     QString lastError_;
 };
 

@@ -60,6 +60,11 @@ CREATE ASCENDING INDEX IX_Idx_Body_A ON Message_IdxTbl
 CREATE DESCENDING INDEX IX_Idx_Body_D ON Message_IdxTbl
   COMPUTED BY (UPPER(CAST(SUBSTRING(MailBody FROM 1 FOR 100) AS VARCHAR(100))));
 
+-- The file name lives in the raw table; the list ordered by it reads the raw
+-- table through these and joins the index row.
+CREATE ASCENDING INDEX IX_Dat_FileName_A ON Message_DatTBL COMPUTED BY (UPPER(Message_FileName));
+CREATE DESCENDING INDEX IX_Dat_FileName_D ON Message_DatTBL COMPUTED BY (UPPER(Message_FileName));
+
 -- Registration always writes both rows; the outer join still lists a message
 -- whose raw row is missing, so that it can be seen and deleted.
 CREATE VIEW MAIL_VIEW (MESSAGE_ID, MESSAGE_DATE, ACCOUNT_KEY, SENDER_NAME, SENDER_ADDRESS,

@@ -1,40 +1,90 @@
-// archive_list_bench ARCHIVE: how long the archive list takes to show its
-// first rows and to re-order after one title click, on the embedded engine,
-// and the peak memory of the process with the list open.
+// archive_list_bench ARCHIVE [SCROLL_ROWS]: the archive list on a large
+// archive, on the embedded engine, as the grid uses it.
 //
-// Prints one line per measure; bench/archive/run.sh builds the archive first.
+//   first rows      connect, count and show the first 40 rows
+//   sort click      each column, descending and ascending: time to the first
+//                   40 rows
+//   last row        Ctrl+End in the newest-first list: time to the last 40 rows
+//   every part      40 rows at each twentieth of the list, then scrolling the
+//                   list a screen (40 rows) at a time: all of it, or its first
+//                   SCROLL_ROWS rows
+//   memory          resident now and peak, after each step; resident must not
+//                   grow with the rows scrolled past
+//
+// bench/archive/run.sh builds the archives and runs it.
+//
+// Results, 2026-12-13, 2 shared cores (load average 8-10), archives made by
+// `search-bench build` and given the file-name indexes by `korvessa-cli
+// reindex --yes`:
+//   archive_list_bench archive-100k.fdb
+//     first rows 0.50 s (connect + count + 40 rows); every sort click, both
+//     directions, 0.06-0.43 s to the first rows (file name 0.06 / 0.43 s;
+//     before: 2.0 s); Ctrl+End 0.03 s (before: 3.8 s); 40 rows at each
+//     twentieth 4.0 s; scrolling all 100,000 rows a screen at a time 5.2 s;
+//     peak 78 MB, resident 71-74 MB throughout the scroll (before: 287 MB).
+//   archive_list_bench archive-1m.fdb 100000   (load 5-8, tests running beside)
+//     first rows 7.8 s: the count of 1,000,000 rows (a read of the whole
+//     index table; before: 0.11 s without a count); every sort click
+//     0.006-0.09 s to the first rows (file name 0.02 / 0.04 s, before 29 s;
+//     body 0.06 s, before 0.49 s); Ctrl+End 0.03 s (before 68 s); the last
+//     rows of orders whose keys repeat in long runs (account, receiver,
+//     sender address, one frequent subject, file name with its orphans'
+//     part) 8-94 s: read from the first row on; 40 rows at each twentieth
+//     55 s; scrolling 100,000 rows 8.8 s; peak 94 MB, resident 68-74 MB
+//     while scrolling (before: 1.9 GB).
 #include "archive/ListControls.h"
 #include "archive/TDm_Ldb.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace korvessa;
 
 namespace {
 
-long peakKilobytes() {
+long peakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    return usage.ru_maxrss / 1024;
 }
 
-// The grid asks for what fits on a screen: the first rows' cells.
-double touchFirstRows(ArchiveTable& table) {
+long residentMegabytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * sysconf(_SC_PAGESIZE) / (1024 * 1024) : -1;
+}
+
+void memory(const char* when) {
+    std::printf("  memory %-34s resident %5ld MB, peak %5ld MB\n", when, residentMegabytes(), peakMegabytes());
+}
+
+// The grid asks for what fits on a screen: 40 rows' cells.
+double showRows(ArchiveTable& table, int first) {
     double sum = 0;
-    for (int row = 0; row < std::min(40, table.model().rowCount()); ++row)
+    const int end = std::min(first + 40, table.model().rowCount());
+    for (int row = std::max(0, first); row < end; ++row)
         for (int column = 0; column < 10; ++column) sum += table.model().index(row, column).data().toString().size();
     return sum;
+}
+
+double seconds(QElapsedTimer& clock) {
+    const double s = clock.nsecsElapsed() / 1e9;
+    clock.restart();
+    return s;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: archive_list_bench ARCHIVE\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: archive_list_bench ARCHIVE [SCROLL_ROWS]\n");
         return 2;
     }
     bool terminate = false;
@@ -49,26 +99,43 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open: %s\n", qPrintable(table.lastError()));
         return 1;
     }
-    touchFirstRows(table);
-    std::printf("first rows (connect + open + 40 rows shown): %.3f s\n", clock.nsecsElapsed() / 1e9);
+    showRows(table, 0);
+    const int rows = table.model().rowCount();
+    std::printf("first rows of %d (connect + count + 40 rows shown): %.3f s\n", rows, seconds(clock));
+    memory("with the list open");
 
     ListSortToggle toggle;
     QString error;
-    for (const char* field : {"MESSAGE_SUBJECT", "SENDER_NAME", "MESSAGE_DATE", "MESSAGE_FILENAME", "MAILBODY"}) {
+    for (int click = 0; click < 2 * 10; ++click) {
+        const QString field = mailViewFields()[click / 2];
         clock.restart();
-        if (!toggle.DBGrid1TitleClick(table, QString::fromLatin1(field), &error)) {
+        if (!toggle.DBGrid1TitleClick(table, field, &error)) {
             std::fprintf(stderr, "sort failed: %s\n", qPrintable(error));
             return 1;
         }
-        touchFirstRows(table);
-        std::printf("sort click %-17s (%s): %.3f s\n", field, qPrintable(table.indexFieldNames()),
-                    clock.nsecsElapsed() / 1e9);
+        showRows(table, 0);
+        const double firstRows = seconds(clock);
+        showRows(table, rows - 40);
+        std::printf("sort click %-20s first rows %.3f s, last rows %.3f s\n", qPrintable(table.indexFieldNames()),
+                    firstRows, seconds(clock));
     }
-    std::printf("peak memory with the list open: %ld MB\n", peakKilobytes() / 1024);
-    // Scrolling to the end fetches every row (without the bodies).
+    memory("after every sort");
+
+    if (!table.setIndexFieldNames(QStringLiteral("MESSAGE_DATE:D"), &error)) return 1;
     clock.restart();
-    while (table.model().canFetchMore()) table.model().fetchMore();
-    std::printf("scroll to the last of %d rows: %.3f s\n", table.model().rowCount(), clock.nsecsElapsed() / 1e9);
-    std::printf("peak memory after scrolling through every row: %ld MB\n", peakKilobytes() / 1024);
+    showRows(table, rows - 40);
+    std::printf("last row (Ctrl+End, newest first): %.3f s\n", seconds(clock));
+    for (int part = 0; part < 20; ++part) showRows(table, static_cast<int>(qint64(rows) * part / 20));
+    std::printf("40 rows at each twentieth of the list: %.3f s\n", seconds(clock));
+    memory("after every part");
+    const int scrolled = argc == 3 ? std::min(rows, std::atoi(argv[2])) : rows;
+    for (int row = 0; row < scrolled; row += 40) {
+        showRows(table, row);
+        if (row > 0 && row % (scrolled / 4 / 40 * 40) == 0)
+            memory(qPrintable(QStringLiteral("scrolled to row %1").arg(row)));
+    }
+    std::printf("scrolled through %d rows a screen at a time: %.3f s\n", scrolled, seconds(clock));
+    memory("after scrolling through every row");
+    std::printf("rows held by the list: %d\n", table.model().heldRows());
     return 0;
 }

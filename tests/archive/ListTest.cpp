@@ -5,6 +5,7 @@
 #include "tests/archive/ArchiveTestSupport.h"
 
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST_F(ArchiveList, OpeningAClosedConnectionConnectsFirst) {
     EXPECT_TRUE(archive.dataModule().isConnected());
 }
 
-TEST_F(ArchiveList, LargeArchiveIsFetchedInBatches) {
+TEST_F(ArchiveList, LargeArchiveIsReadAPageAtATime) {
     QSqlQuery fill(archive.db());
     ASSERT_TRUE(fill.exec("insert into Message_IdxTbl (Message_ID, Message_Date, MailBody) "
                           "select '<bulk' || n || '>', dateadd(n minute to timestamp '2020-01-01 00:00'), "
@@ -127,11 +128,84 @@ TEST_F(ArchiveList, LargeArchiveIsFetchedInBatches) {
                           "union all select n + 1 from counter where n < 999) select n from counter)"))
         << fill.lastError().text().toStdString();
     ASSERT_TRUE(table().tryOpen());
-    EXPECT_LT(table().model().rowCount(), 1003) << "rows are fetched as the grid needs them";
-    EXPECT_TRUE(table().model().canFetchMore());
-    while (table().model().canFetchMore()) table().model().fetchMore();
-    EXPECT_EQ(table().model().rowCount(), 1003);
+    ArchiveListModel& model = table().model();
+    EXPECT_EQ(model.rowCount(), 1003) << "the row count is known at once";
+    EXPECT_LE(model.heldRows(), ArchiveListModel::kPageRows) << "only the first rows are read";
+    EXPECT_EQ(table().fieldAt(1002, "MESSAGE_ID").toString(), "<bulk0>") << "the oldest, read from the end";
+    EXPECT_EQ(model.index(500, 0).data().toString(), "<bulk502>");
+    EXPECT_LE(model.heldRows(), 3 * ArchiveListModel::kPageRows);
 }
+
+// A list longer than what the model holds, in orders with runs of equal
+// keys (short ones, and one longer than a read from the end holds), empty
+// keys and messages without a raw row: wherever the grid reads, the row is
+// the one the whole statement has at that place.
+class ListPaging : public ArchiveList, public ::testing::WithParamInterface<std::tuple<const char*, bool>> {
+protected:
+    static void fillArchive(const QSqlDatabase& db) {
+        QSqlQuery fill(db);
+        ASSERT_TRUE(fill.exec(
+            "insert into Message_IdxTbl (Message_ID, Message_Date, Sender_Name, Recieve_Name, MailBody) "
+            "select '<p' || n || '>', dateadd(mod(n * 7919, 12000) minute to timestamp '2020-01-01 00:00'), "
+            "iif(mod(n, 50) = 0, null, 'Name' || mod(n, 37)), iif(mod(n, 11) = 0, 'b', 'A'), 'x' "
+            "from (with recursive counter (n) as (select 0 from rdb$database union all select n + 1 from counter "
+            "where n < 119) select a.n * 100 + b.n as n from counter a join counter b on b.n < 100 where a.n < 120)"))
+            << fill.lastError().text().toStdString();
+        // Some messages have no raw row, some raw rows have no file name.
+        ASSERT_TRUE(fill.exec("insert into Message_DatTBL (Message_ID, Message_Date, Message_FileName) "
+                              "select Message_ID, Message_Date, iif(mod(n, 29) = 0, null, 'F' || reverse(n) || '.eml') "
+                              "from (select Message_ID, Message_Date, cast(substring(Message_ID from 3 for "
+                              "char_length(Message_ID) - 3) as integer) as n from Message_IdxTbl where Message_ID "
+                              "like '<p%') where mod(n, 31) <> 0"))
+            << fill.lastError().text().toStdString();
+    }
+};
+
+TEST_P(ListPaging, EveryRowIsWhereTheStatementPutsIt) {
+    const auto [order, fileNameIndexes] = GetParam();
+    fillArchive(archive.db());
+    if (!fileNameIndexes) {
+        QSqlQuery drop(archive.db());
+        ASSERT_TRUE(drop.exec("DROP INDEX IX_Dat_FileName_A"));
+        ASSERT_TRUE(drop.exec("DROP INDEX IX_Dat_FileName_D"));
+    }
+    QString error;
+    ASSERT_TRUE(table().setIndexFieldNames(order, &error)) << error.toStdString();
+    std::optional<QSqlQuery> all = table().selectRows(true, &error);
+    ASSERT_TRUE(all) << error.toStdString();
+    QStringList expected;
+    while (all->next()) expected << all->value(0).toString();
+    ASSERT_EQ(expected.size(), 12003);
+    ASSERT_EQ(QSet<QString>(expected.begin(), expected.end()).size(), expected.size());
+
+    ASSERT_TRUE(table().tryOpen()) << table().lastError().toStdString();
+    ArchiveListModel& model = table().model();
+    ASSERT_EQ(model.rowCount(), expected.size());
+    const int last = model.rowCount() - 1;
+    QList<int> visits;
+    for (int row = last; row > last - 3000; row -= 7) visits << row;  // the end, scrolled up
+    visits << last / 2 << last / 3 << 2 * last / 3 << 9000 << 300;     // jumps
+    for (int row = 0; row <= last; row += 3) visits << row;            // top to bottom
+    int wrong = 0;
+    for (int row : visits) {
+        const std::optional<ArchiveKey> key = table().keyAt(row);
+        if (!key || key->Message_ID != expected[row]) {
+            if (++wrong < 5) ADD_FAILURE() << order << " row " << row << ": " << (key ? key->Message_ID : "none").toStdString()
+                                           << " instead of " << expected[row].toStdString();
+        }
+        ASSERT_LE(model.heldRows(), ArchiveListModel::kHeldPages * ArchiveListModel::kPageRows);
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(model.lastError().isEmpty()) << model.lastError().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, ListPaging,
+    ::testing::Values(std::make_tuple("MESSAGE_DATE:D", true), std::make_tuple("MESSAGE_DATE:A", true),
+                      std::make_tuple("RECIEVE_NAME:D", true), std::make_tuple("RECIEVE_NAME:A", true),
+                      std::make_tuple("SENDER_NAME:D", true), std::make_tuple("SENDER_NAME:A", true),
+                      std::make_tuple("MESSAGE_FILENAME:A", true), std::make_tuple("MESSAGE_FILENAME:D", true),
+                      std::make_tuple("MESSAGE_FILENAME:A", false), std::make_tuple("MESSAGE_FILENAME:D", false)));
 
 TEST(ListFontSize, StepsByATenthAboveTenAndByOneBelow) {
     int size = 8;
