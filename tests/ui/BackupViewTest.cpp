@@ -181,6 +181,16 @@ TEST_F(Views, BrowserRootTreeAndMaskBoxFollowTheirRules) {
     ASSERT_GE(panel->height(), fixedPart);
     EXPECT_TRUE(page.maskBox()->isVisible());
     EXPECT_EQ(page.maskBox()->height(), panel->height() - fixedPart);
+
+    // A double click on the path box closes the open list and opens it again.
+    page.openFolder(dir.path());
+    QTRY_COMPARE(page.listedPaths().size(), 2);
+    auto* path = page.page()->findChild<QLineEdit*>("scbPath");
+    ASSERT_NE(path, nullptr);
+    QTest::mouseDClick(path, Qt::LeftButton);
+    EXPECT_TRUE(page.listedPaths().isEmpty());
+    QTest::mouseDClick(path, Qt::LeftButton);
+    QTRY_COMPARE(page.listedPaths().size(), 2);
 }
 
 TEST_F(Views, AnOpenArchiveListIsReadAgainAfterItsFileIsBackedUp) {

@@ -148,6 +148,7 @@ void FileProcessingPage::buildBrowser() {
 
     path_ = new QLineEdit(browser);
     path_->setObjectName(QStringLiteral("scbPath"));
+    path_->installEventFilter(this);
     layout->addWidget(path_);
 
     folders_ = new QFileSystemModel(this);
@@ -611,6 +612,13 @@ void FileProcessingPage::delimiterChosen(int index) {
 bool FileProcessingPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == detailsView_ && event->type() == QEvent::FocusOut) storeColumnWidths();
     if (watched == settingsPanel_ && event->type() == QEvent::Resize) fitMaskBox();
+    // A double click on the path box is the list button's shortcut; the
+    // folder models follow the disk on their own, so the tree needs no
+    // reading again.
+    if (watched == path_ && event->type() == QEvent::MouseButtonDblClick) {
+        setListOpen(!listOpen_);
+        return true;
+    }
     if (watched != mark_->lineEdit()) return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress: {
