@@ -32,6 +32,11 @@
 //     part) 8-94 s: read from the first row on; 40 rows at each twentieth
 //     55 s; scrolling 100,000 rows 8.8 s; peak 94 MB, resident 68-74 MB
 //     while scrolling (before: 1.9 GB).
+//   archive_list_bench archive-1m.fdb 1000   (quiet machine, load 1.2)
+//     first rows 4.9 s (the count); sort clicks 0.005-0.039 s to the first
+//     rows; last rows 0.006-0.020 s for id, date and sender name, 5.0-6.5 s
+//     for the account and 18-20 s for the sender address (long runs of equal
+//     keys); resident 58 MB with the list open.
 #include "archive/ListControls.h"
 #include "archive/TDm_Ldb.h"
 

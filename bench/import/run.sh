@@ -23,6 +23,11 @@
 #   waits; notmuch syncs a few times a run. Before the change: 414.7 s = 24 mails/s against notmuch's 66.5
 #   mails/s, ratio 0.36 (load 14). Under heavy load from others the forced page writes
 #   wait for the disk and the ratio swings; re-run on a quiet machine.
+#   On a quiet machine (load 1.5), build of main, same command, 2026-12-13:
+#   round 1: korvessa 16.8 s = 596 mails/s, notmuch 13.0 s = 770 mails/s, ratio 0.774
+#   round 2: korvessa 14.9 s = 670 mails/s, notmuch 13.3 s = 754 mails/s, ratio 0.889
+#   round 3: korvessa 15.0 s = 667 mails/s, notmuch 13.6 s = 738 mails/s, ratio 0.904
+#   median ratio 0.889.
 set -euo pipefail
 build=$(realpath "$1")
 work=${2:-/tmp/korvessa-import-bench}

@@ -24,6 +24,11 @@
 #   showmail-bench after: memory at rest 71 MiB before the first HTML body;
 #   the 10 MB mail shown with its HTML in 809-1156 ms (the first includes
 #   loading the engine).
+#   quiet machine (load 0.8), build of main, 2026-12-13: seven starts before
+#   the eighth hung (one program had aborted on SIGTERM at the seventh kill):
+#   shown 287-371 ms, median 312 ms; ready 299-380 ms, median 328 ms; memory
+#   at rest 74 MiB every time. Each start creates its archive in a fresh
+#   user folder, which is counted.
 set -euo pipefail
 build=$(realpath "${1:-$(dirname "$0")/../../build}")
 starts=${2:-10}
