@@ -13,6 +13,8 @@ namespace {
 // few enough that large mails do not pile up in memory.
 constexpr std::size_t kReadAhead = 8;
 
+const QString kNotAMailFile = QStringLiteral("not a mail file");
+
 }  // namespace
 
 ImportReading::ImportReading(MailCollection collection, QStringList mailAccounts, bool withBodySignature)
@@ -68,7 +70,7 @@ void ImportReading::run() {
 }
 
 void ImportReading::readMailFile(const MailSource& source, qint64 doneBefore) {
-    ReadMail mail{source.path, std::nullopt, QStringLiteral("not a mail file"), doneBefore + source.size};
+    ReadMail mail{source.path, std::nullopt, kNotAMailFile, doneBefore + source.size};
     if (const std::optional<RegistrationInput> input = readMessageForArchive(source.path, mailAccounts_))
         mail.message = prepareMessage(*input, withBodySignature_);
     hand(std::move(mail));
@@ -98,7 +100,7 @@ void ImportReading::readMbox(const MailSource& source, qint64 doneBefore) {
             if (const std::optional<RegistrationInput> input = readMessageForArchive(file, mailAccounts_))
                 mail.message = prepareMessage(*input, withBodySignature_);
             else
-                mail.failure = QStringLiteral("not a mail file");
+                mail.failure = kNotAMailFile;
         }
         QFile::remove(file);
         if (!hand(std::move(mail))) return;
