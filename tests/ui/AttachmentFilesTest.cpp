@@ -107,5 +107,17 @@ TEST_F(AttachmentFiles, EachItemOfOneNameSavesItsOwnPart) {
     }
 }
 
+// An Outlook item renamed to ".eml" holds no MIME mail: the window refuses it
+// as the command line does, instead of showing an empty record.
+TEST_F(AttachmentFiles, OutlookItemUnderMailExtensionIsRefused) {
+    const QString renamed = home.path() + QStringLiteral("/renamed.eml");
+    ASSERT_TRUE(QFile::copy(testData(QStringLiteral("msg/msgreader-js/test2.msg")), renamed));
+    start();
+    window().openMailFiles({renamed});
+    EXPECT_EQ(script.messages, QStringList{readingtext::NotAMailFile});
+    EXPECT_TRUE(window().core().shown().file().isEmpty());
+    EXPECT_FALSE(window().commands().isEnabled(Command::MessageSave));
+}
+
 }  // namespace
 }  // namespace korvessa::test
