@@ -88,8 +88,8 @@ void MailImport::openFiles(const QStringList& files) {
 }
 
 QString MailImport::workCopyPath(const QString& fileName) const {
-    QDir().mkpath(folders_.workFolder());
-    return folders_.workFolder() + safeFileName(QFileInfo(fileName).fileName());
+    QDir().mkpath(folders_.mailCopyFolder());
+    return folders_.mailCopyFolder() + safeFileName(QFileInfo(fileName).fileName());
 }
 
 bool MailImport::readChosenFile(const QString& file) {

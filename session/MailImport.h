@@ -63,7 +63,7 @@ private:
     // Reads one chosen file; false when it was not read. An Outlook item is
     // read from its copy in the work folder.
     bool readChosenFile(const QString& file);
-    // The place in the work folder for a copy of `fileName`.
+    // The place in the work folder's mail-copy folder for a copy of `fileName`.
     QString workCopyPath(const QString& fileName) const;
     // Writes each message of the mbox at `path` into the work folder
     // subfolder `subfolder`; the files written, in the mbox's order.

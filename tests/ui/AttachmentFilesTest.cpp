@@ -107,6 +107,29 @@ TEST_F(AttachmentFiles, EachItemOfOneNameSavesItsOwnPart) {
     }
 }
 
+// A forwarded Outlook item attached under the name of the item that carries
+// it: opening the attachment leaves the copy of the shown item as it was.
+TEST_F(AttachmentFiles, OpenedAttachmentLeavesTheShownItemsCopyAlone) {
+    BuiltItem item;
+    item.properties.unicode(mapi::kSubject, QStringLiteral("転送"));
+    item.attachFile(QStringLiteral("forward.msg"), "the attached item's bytes");
+    const QString file = home.path() + QStringLiteral("/forward.msg");
+    item.write(file);
+    useRecordingOpener();
+    start();
+    window().openMailFiles({file});
+    const QString shownCopy = window().core().shown().file();
+    ASSERT_FALSE(shownCopy.isEmpty()) << script.messages.join(u'\n').toStdString();
+    ASSERT_EQ(firstList().count(), 1);
+
+    chooseForRow(0, QStringLiteral("規定のプログラムで開く (&W)"));
+    ASSERT_EQ(opened().size(), 1);
+    EXPECT_EQ(QFileInfo(opened()[0]).fileName(), QStringLiteral("forward.msg"));
+    EXPECT_EQ(openedCopy(QStringLiteral("forward.msg")), QByteArray("the attached item's bytes"));
+    EXPECT_EQ(readAll(shownCopy), readAll(file));
+    EXPECT_NE(QFileInfo(opened()[0]).absoluteFilePath(), QFileInfo(shownCopy).absoluteFilePath());
+}
+
 // An Outlook item renamed to ".eml" holds no MIME mail: the window refuses it
 // as the command line does, instead of showing an empty record.
 TEST_F(AttachmentFiles, OutlookItemUnderMailExtensionIsRefused) {
