@@ -20,8 +20,6 @@ class MessageView;
 class UserDialogs;
 struct Settings;
 
-inline const QString kDropUnreadable = QStringLiteral("** メール内容が読めませんでした **");
-
 // One item of a drop: its name and its content stream (none when the source
 // offered no content).
 struct DroppedItem {

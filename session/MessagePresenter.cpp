@@ -113,8 +113,12 @@ bool MessagePresenter::ReadMsgFile(const QString& path) {
     const QFileInfo file(path);
     const QString mwk_MessageFile = file.dir().filePath(QStringLiteral("tmp_") + file.fileName());
     QFile::remove(mwk_MessageFile);
-    QFile::copy(path, mwk_MessageFile);
+    const bool copied = QFile::copy(path, mwk_MessageFile);
     ClearMessageView();
+    if (!copied) {
+        dialogs_.showMessage(readingtext::MailUnreadable);
+        return false;
+    }
     readZoomSetting();
     view_.record.mDatType = MDatType::None;
     view_.readAborted = false;

@@ -1,6 +1,7 @@
 // The import loop: the open command, files handed over by the desktop, and
 // drops, with their questions, counts and registrations into a real archive.
 #include "mailread/DropCopy.h"
+#include "mailread/ReadingTexts.h"
 #include "mailread/msg/MsgError.h"
 #include "session/MailImport.h"
 #include "tests/archive/ArchiveTestSupport.h"
@@ -213,7 +214,7 @@ TEST_F(ImportTest, DroppedItemsGoThroughTheWorkFolder) {
                                  {QStringLiteral("gone.eml"), nullptr, 0},
                                  {QStringLiteral("d2.EML"), &second, two.size()}});
 
-    EXPECT_EQ(dialogs.messages, QStringList{kDropUnreadable});
+    EXPECT_EQ(dialogs.messages, QStringList{readingtext::MailUnreadable});
     EXPECT_EQ(readAll(folders.mailCopyFolder() + QStringLiteral("d1.eml")), one);
     EXPECT_EQ(shown.file(), folders.mailCopyFolder() + QStringLiteral("d2.EML"));
     ASSERT_EQ(dialogs.questions.size(), 3u);

@@ -47,7 +47,8 @@ protected:
         writeAll(bin + QStringLiteral("/xdg-open"),
                  "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " + QFile::encodeName(bin) + "/opened.log\n/bin/cp \"$1\" " +
                      QFile::encodeName(bin) + "/copies/\n");
-        QFile::setPermissions(bin + QStringLiteral("/xdg-open"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(bin + QStringLiteral("/xdg-open"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         path_ = std::make_unique<ScopedEnv>("PATH", QFile::encodeName(bin) + ":/usr/bin:/bin");
     }
     QStringList opened() const {
@@ -140,6 +141,30 @@ TEST_F(AttachmentFiles, OutlookItemUnderMailExtensionIsRefused) {
     EXPECT_EQ(script.messages, QStringList{readingtext::NotAMailFile});
     EXPECT_TRUE(window().core().shown().file().isEmpty());
     EXPECT_FALSE(window().commands().isEnabled(Command::MessageSave));
+}
+
+// A mail file whose copy for reading cannot be made (here a folder stands
+// where the copy goes) is refused aloud; nothing of an earlier read stays.
+TEST_F(AttachmentFiles, OutlookItemWhoseCopyCannotBeMadeIsRefused) {
+    const QString file = home.path() + QStringLiteral("/blocked.msg");
+    ASSERT_TRUE(QFile::copy(testData(QStringLiteral("msg/msgreader-js/test2.msg")), file));
+    start();
+    const QString copies = window().session().folders().mailCopyFolder();
+    for (const QString& blocked : {QStringLiteral("blocked.msg"), QStringLiteral("tmp_blocked.msg")}) {
+        SCOPED_TRACE(blocked.toStdString());
+        QDir(copies).removeRecursively();
+        script.messages.clear();
+        window().openMailFiles({file});
+        ASSERT_EQ(firstList().count(), 1) << script.messages.join(u'\n').toStdString();
+
+        QFile::remove(copies + blocked);
+        ASSERT_TRUE(QDir().mkpath(copies + blocked));
+        window().openMailFiles({file});
+        EXPECT_EQ(script.messages, QStringList{readingtext::MailUnreadable});
+        EXPECT_TRUE(window().core().shown().file().isEmpty());
+        EXPECT_EQ(firstList().count(), 0);
+        EXPECT_FALSE(window().commands().isEnabled(Command::MessageSave));
+    }
 }
 
 }  // namespace
