@@ -4,6 +4,7 @@
 #include "archive/ListControls.h"
 #include "tests/archive/ArchiveTestSupport.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QSet>
 #include <QSqlQuery>
@@ -121,16 +122,13 @@ TEST_F(ArchiveList, OpeningAClosedConnectionConnectsFirst) {
 }
 
 TEST_F(ArchiveList, LargeArchiveIsReadAPageAtATime) {
-    QSqlQuery fill(archive.db());
-    ASSERT_TRUE(fill.exec("insert into Message_IdxTbl (Message_ID, Message_Date, MailBody) "
-                          "select '<bulk' || n || '>', dateadd(n minute to timestamp '2020-01-01 00:00'), "
-                          "rpad('', 5000, 'x') from (with recursive counter (n) as (select 0 from rdb$database "
-                          "union all select n + 1 from counter where n < 999) select n from counter)"))
-        << fill.lastError().text().toStdString();
+    addBulkRows(archive.db(), 1000);
     ASSERT_TRUE(table().tryOpen());
     ArchiveListModel& model = table().model();
-    EXPECT_EQ(model.rowCount(), 1003) << "the row count is known at once";
     EXPECT_LE(model.heldRows(), ArchiveListModel::kPageRows) << "only the first rows are read";
+    ASSERT_TRUE(waitUntilCounted(model));
+    EXPECT_EQ(model.rowCount(), 1003);
+    EXPECT_LE(model.heldRows(), ArchiveListModel::kPageRows) << "counting reads no rows into the list";
     EXPECT_EQ(table().fieldAt(1002, "MESSAGE_ID").toString(), "<bulk0>") << "the oldest, read from the end";
     EXPECT_EQ(model.index(500, 0).data().toString(), "<bulk502>");
     EXPECT_LE(model.heldRows(), 3 * ArchiveListModel::kPageRows);
@@ -180,6 +178,7 @@ TEST_P(ListPaging, EveryRowIsWhereTheStatementPutsIt) {
 
     ASSERT_TRUE(table().tryOpen()) << table().lastError().toStdString();
     ArchiveListModel& model = table().model();
+    ASSERT_TRUE(waitUntilCounted(model));
     ASSERT_EQ(model.rowCount(), expected.size());
     const int last = model.rowCount() - 1;
     QList<int> visits;
@@ -206,6 +205,138 @@ INSTANTIATE_TEST_SUITE_P(
                       std::make_tuple("SENDER_NAME:D", true), std::make_tuple("SENDER_NAME:A", true),
                       std::make_tuple("MESSAGE_FILENAME:A", true), std::make_tuple("MESSAGE_FILENAME:D", true),
                       std::make_tuple("MESSAGE_FILENAME:A", false), std::make_tuple("MESSAGE_FILENAME:D", false)));
+
+// The rows are counted on a second connection while the first page shows,
+// on the embedded engine and on the test server.
+class ListCount : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        const QString host = QString::fromLatin1(GetParam());
+        if (!host.isEmpty() && !serverAnswers())
+            GTEST_SKIP() << "no Firebird server on 127.0.0.1:3050; start one with "
+                            "scripts/test-services/firebird-server.sh start (./test.sh does)";
+        archive = std::make_unique<TestArchive>(host);
+        ASSERT_TRUE(archive->ready()) << archive->creationError().toStdString();
+        addBulkRows(archive->db(), 1000);
+    }
+
+    ArchiveTable& table() { return archive->dataModule().FDTbl1(); }
+    ArchiveListModel& model() { return table().model(); }
+    QString idAt(int row) { return table().fieldAt(row, "MESSAGE_ID").toString(); }
+    // Index rows of more than one page, and fewer than all of them.
+    void keepNewest(int rows) {
+        table().setFilter("MESSAGE_DATE >= ?", {QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(60 * (1000 - rows))});
+    }
+
+    std::unique_ptr<TestArchive> archive;
+};
+
+TEST_P(ListCount, FirstPageShowsAtOnceAndTheCountSettlesTheRows) {
+    ASSERT_TRUE(table().tryOpen()) << table().lastError().toStdString();
+    // The count's result waits for the event loop: the list holds the first page.
+    EXPECT_FALSE(model().rowsKnown());
+    EXPECT_EQ(model().rowCount(), ArchiveListModel::kPageRows);
+    EXPECT_TRUE(table().hasRows());
+    EXPECT_TRUE(model().canFetchMore({}));
+    EXPECT_EQ(idAt(0), "<bulk999>");
+    QList<std::pair<int, int>> inserted;
+    QObject::connect(&model(), &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int first, int last) { inserted.append({first, last}); });
+    ASSERT_TRUE(waitUntilCounted(model()));
+    EXPECT_EQ(inserted, (QList<std::pair<int, int>>{{ArchiveListModel::kPageRows, 999}}));
+    EXPECT_EQ(model().rowCount(), 1000);
+    EXPECT_FALSE(model().canFetchMore({}));
+    EXPECT_EQ(idAt(999), "<bulk0>");
+    EXPECT_EQ(idAt(500), "<bulk499>");
+    EXPECT_TRUE(model().lastError().isEmpty()) << model().lastError().toStdString();
+}
+
+TEST_P(ListCount, ScrollingToTheEndBeforeTheCountFindsWhereTheRowsEnd) {
+    keepNewest(600);
+    ASSERT_TRUE(table().tryOpen()) << table().lastError().toStdString();
+    int fetches = 0;
+    while (model().canFetchMore({}) && fetches++ < 10) model().fetchMore({});
+    EXPECT_EQ(fetches, 2) << "a page, then the short page that ends the list";
+    EXPECT_TRUE(model().rowsKnown());
+    EXPECT_EQ(model().rowCount(), 600);
+    EXPECT_EQ(idAt(599), "<bulk400>");
+    // The count no longer runs: nothing changes the rows afterwards.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(model().rowCount(), 600);
+}
+
+TEST_P(ListCount, ACountOfRowsNoLongerShownIsDropped) {
+    ASSERT_TRUE(table().tryOpen()) << table().lastError().toStdString();
+    ASSERT_FALSE(model().rowsKnown());
+    // A search while the whole archive is counted: its own count settles it.
+    keepNewest(600);
+    ASSERT_TRUE(table().tryOpen()) << table().lastError().toStdString();
+    ASSERT_TRUE(waitUntilCounted(model()));
+    EXPECT_EQ(model().rowCount(), 600);
+    // One that fits in the first page needs no count; the one started for
+    // the previous rows never arrives.
+    ASSERT_TRUE(table().tryOpen());
+    keepNewest(10);
+    ASSERT_TRUE(table().tryOpen());
+    EXPECT_TRUE(model().rowsKnown());
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+    }
+    EXPECT_EQ(model().rowCount(), 10);
+    EXPECT_EQ(idAt(9), "<bulk990>");
+}
+
+TEST_P(ListCount, ASortClickWhileCountingKeepsTheCount) {
+    ASSERT_TRUE(table().tryOpen()) << table().lastError().toStdString();
+    ASSERT_FALSE(model().rowsKnown());
+    ListSortToggle toggle;
+    QString error;
+    ASSERT_TRUE(toggle.DBGrid1TitleClick(table(), "MESSAGE_ID", &error)) << error.toStdString();
+    EXPECT_FALSE(model().rowsKnown());
+    EXPECT_EQ(idAt(0), "<bulk9>");
+    ASSERT_TRUE(waitUntilCounted(model()));
+    EXPECT_EQ(model().rowCount(), 1000);
+    EXPECT_EQ(idAt(999), "<bulk0>") << "the last row, read from the end";
+    // The next click re-orders rows already counted.
+    ASSERT_TRUE(toggle.DBGrid1TitleClick(table(), "MESSAGE_ID", &error));
+    EXPECT_TRUE(model().rowsKnown());
+    EXPECT_EQ(model().rowCount(), 1000);
+    EXPECT_EQ(idAt(0), "<bulk0>");
+    EXPECT_EQ(idAt(999), "<bulk9>");
+}
+
+TEST_P(ListCount, ClosingWhileCountingLeavesNoAttachmentBehind) {
+    // The count's condition is slow for the older rows, so that closing
+    // comes while the engine still counts.
+    table().setFilter("MESSAGE_DATE > timestamp '2020-01-01 12:00' or (select count(*) from rdb$types a, rdb$types b "
+                      "where a.rdb$type = b.rdb$type) > ?",
+                      {0});
+    ASSERT_TRUE(table().tryOpen()) << table().lastError().toStdString();
+    EXPECT_FALSE(model().rowsKnown());
+    table().close();
+    EXPECT_EQ(model().rowCount(), 0);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(model().rowCount(), 0);
+    QSqlQuery others(archive->db());
+    ASSERT_TRUE(others.exec("select count(*) from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                            "and MON$SYSTEM_FLAG = 0"))
+        << others.lastError().text().toStdString();
+    ASSERT_TRUE(others.next());
+    EXPECT_EQ(others.value(0).toInt(), 0);
+    // The archive opens again as usual.
+    table().removeFilter();
+    ASSERT_TRUE(table().tryOpen());
+    ASSERT_TRUE(waitUntilCounted(model()));
+    EXPECT_EQ(model().rowCount(), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ListCount, ::testing::Values("", "127.0.0.1"),
+                         [](const ::testing::TestParamInfo<const char*>& engine) {
+                             return std::string(*engine.param ? "Server" : "Embedded");
+                         });
 
 TEST(ListFontSize, StepsByATenthAboveTenAndByOneBelow) {
     int size = 8;
