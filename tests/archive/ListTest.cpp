@@ -5,6 +5,8 @@
 #include "tests/archive/ArchiveTestSupport.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QSqlError>
 #include <QSet>
 #include <QSqlQuery>
@@ -308,24 +310,30 @@ TEST_P(ListCount, ASortClickWhileCountingKeepsTheCount) {
 }
 
 TEST_P(ListCount, ClosingWhileCountingLeavesNoAttachmentBehind) {
-    // The count's condition is slow for the older rows, so that closing
-    // comes while the engine still counts.
-    table().setFilter("MESSAGE_DATE > timestamp '2020-01-01 12:00' or (select count(*) from rdb$types a, rdb$types b "
-                      "where a.rdb$type = b.rdb$type) > ?",
+    // The count's condition is slow for the older rows (and cheap for the
+    // first page and what a server sends ahead of it), so that closing comes
+    // while the engine still counts.
+    table().setFilter("MESSAGE_DATE > timestamp '2020-01-01 08:00' or (select count(*) from rdb$types a, rdb$types b "
+                      "where MAIL_VIEW.MESSAGE_ID is not null) > ?",
                       {0});
     ASSERT_TRUE(table().tryOpen()) << table().lastError().toStdString();
     EXPECT_FALSE(model().rowsKnown());
+    const auto otherAttachments = [this] {
+        QSqlQuery others(archive->db());
+        EXPECT_TRUE(others.exec("select count(*) from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                                "and MON$SYSTEM_FLAG = 0"))
+            << others.lastError().text().toStdString();
+        return others.next() ? others.value(0).toInt() : -1;
+    };
+    QDeadlineTimer patience(60000);
+    while (otherAttachments() == 0 && !patience.hasExpired()) QThread::msleep(20);
+    EXPECT_EQ(otherAttachments(), 1) << "the count's own connection";
     table().close();
     EXPECT_EQ(model().rowCount(), 0);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(model().rowCount(), 0);
-    QSqlQuery others(archive->db());
-    ASSERT_TRUE(others.exec("select count(*) from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
-                            "and MON$SYSTEM_FLAG = 0"))
-        << others.lastError().text().toStdString();
-    ASSERT_TRUE(others.next());
-    EXPECT_EQ(others.value(0).toInt(), 0);
+    EXPECT_EQ(otherAttachments(), 0);
     // The archive opens again as usual.
     table().removeFilter();
     ASSERT_TRUE(table().tryOpen());
