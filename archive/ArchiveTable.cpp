@@ -23,7 +23,7 @@ ArchiveTable::ArchiveTable(TDm_Ldb& dataModule) : dataModule_(dataModule) {}
 
 ListStatements ArchiveTable::statements() const {
     return ListStatements(*parseOrder(indexFieldNames_), filter_, filterValues_,
-                          hasFileNameIndexes(dataModule_.FD_Message()));
+                          listIndexKinds(dataModule_.FD_Message()));
 }
 
 std::optional<QSqlQuery> ArchiveTable::selectRows(bool forwardOnly, QString* error) const {

@@ -2,6 +2,7 @@
 // rows fetched a batch at a time with only the start of each body.
 #include "archive/ArchiveTable.h"
 #include "archive/ListControls.h"
+#include "archive/ListIndexes.h"
 #include "tests/archive/ArchiveTestSupport.h"
 
 #include <QCoreApplication>
@@ -136,11 +137,35 @@ TEST_F(ArchiveList, LargeArchiveIsReadAPageAtATime) {
     EXPECT_LE(model.heldRows(), 3 * ArchiveListModel::kPageRows);
 }
 
+// The indexes an archive may have: those this program creates, only the
+// raw table's file-name indexes (an archive of an earlier version), none (an
+// archive made elsewhere).
+enum class Indexes { Ordered, FileNameOnly, None };
+
+void keepOnly(const QSqlDatabase& db, Indexes indexes) {
+    if (indexes == Indexes::Ordered) return;
+    QSqlQuery query(db);
+    ASSERT_TRUE(query.exec("select trim(RDB$INDEX_NAME) from RDB$INDICES where RDB$INDEX_NAME containing 'DATE_' "
+                           "and RDB$INDEX_NAME not starting with 'IX_IDX_DATE'"));
+    QStringList names;
+    while (query.next()) names << query.value(0).toString();
+    ASSERT_EQ(names.size(), orderIndexCount());
+    for (const QString& name : names) ASSERT_TRUE(query.exec("DROP INDEX " + name)) << name.toStdString();
+    ASSERT_FALSE(listIndexKinds(db).dateTieBreaks);
+    if (indexes == Indexes::FileNameOnly) {
+        ASSERT_TRUE(query.exec("CREATE ASCENDING INDEX IX_Dat_FileName_A ON Message_DatTBL COMPUTED BY "
+                               "(UPPER(Message_FileName))"));
+        ASSERT_TRUE(query.exec("CREATE DESCENDING INDEX IX_Dat_FileName_D ON Message_DatTBL COMPUTED BY "
+                               "(UPPER(Message_FileName))"));
+        ASSERT_TRUE(listIndexKinds(db).fileName);
+    }
+}
+
 // A list longer than what the model holds, in orders with runs of equal
 // keys (short ones, and one longer than a read from the end holds), empty
 // keys and messages without a raw row: wherever the grid reads, the row is
-// the one the whole statement has at that place.
-class ListPaging : public ArchiveList, public ::testing::WithParamInterface<std::tuple<const char*, bool>> {
+// the one the whole statement has at that place, with each kind of indexes.
+class ListPaging : public ArchiveList, public ::testing::WithParamInterface<std::tuple<const char*, Indexes>> {
 protected:
     static void fillArchive(const QSqlDatabase& db) {
         QSqlQuery fill(db);
@@ -162,13 +187,9 @@ protected:
 };
 
 TEST_P(ListPaging, EveryRowIsWhereTheStatementPutsIt) {
-    const auto [order, fileNameIndexes] = GetParam();
+    const auto [order, indexes] = GetParam();
     fillArchive(archive.db());
-    if (!fileNameIndexes) {
-        QSqlQuery drop(archive.db());
-        ASSERT_TRUE(drop.exec("DROP INDEX IX_Dat_FileName_A"));
-        ASSERT_TRUE(drop.exec("DROP INDEX IX_Dat_FileName_D"));
-    }
+    keepOnly(archive.db(), indexes);
     QString error;
     ASSERT_TRUE(table().setIndexFieldNames(order, &error)) << error.toStdString();
     std::optional<QSqlQuery> all = table().selectRows(true, &error);
@@ -202,11 +223,52 @@ TEST_P(ListPaging, EveryRowIsWhereTheStatementPutsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, ListPaging,
-    ::testing::Values(std::make_tuple("MESSAGE_DATE:D", true), std::make_tuple("MESSAGE_DATE:A", true),
-                      std::make_tuple("RECIEVE_NAME:D", true), std::make_tuple("RECIEVE_NAME:A", true),
-                      std::make_tuple("SENDER_NAME:D", true), std::make_tuple("SENDER_NAME:A", true),
-                      std::make_tuple("MESSAGE_FILENAME:A", true), std::make_tuple("MESSAGE_FILENAME:D", true),
-                      std::make_tuple("MESSAGE_FILENAME:A", false), std::make_tuple("MESSAGE_FILENAME:D", false)));
+    ::testing::Combine(::testing::Values("MESSAGE_DATE:D", "MESSAGE_DATE:A", "RECIEVE_NAME:D", "RECIEVE_NAME:A",
+                                         "SENDER_NAME:D", "SENDER_NAME:A", "MESSAGE_FILENAME:A", "MESSAGE_FILENAME:D"),
+                       ::testing::Values(Indexes::Ordered, Indexes::FileNameOnly, Indexes::None)));
+
+TEST_F(ArchiveList, EqualValuesComeByDateAndReindexGivesAnArchiveTheOrderIndexes) {
+    MessageRegistrar registrar(archive.db());
+    const struct {
+        const char* id;
+        const char* date;
+        const char* subject;
+    } rows[] = {
+        {"<s1@x>", "Thu, 02 May 2024 10:00:00 +0900", "same"},
+        {"<s2@x>", "Tue, 30 Apr 2024 10:00:00 +0900", "SAME"},
+        {"<s3@x>", "Fri, 03 May 2024 10:00:00 +0900", "Same"},
+        {"<s4@x>", "Wed, 01 May 2024 10:00:00 +0900", "same"},
+        {"<s5@x>", "Wed, 01 May 2024 11:00:00 +0900", "samf"},
+    };
+    for (const auto& r : rows) {
+        const QString path = writeMail(archive.folder(), QString::fromLatin1(r.id).mid(1, 2) + ".eml", r.id, r.date,
+                                       QString::fromLatin1(r.subject));
+        ASSERT_FALSE(registrar.registerMessage(readForRegistration(path)).failed());
+    }
+    QSqlQuery empty(archive.db());
+    ASSERT_TRUE(empty.exec("update Message_IdxTbl set Message_Subject = '' where Message_ID = '<a@x>'"));
+    ASSERT_TRUE(empty.exec("update Message_IdxTbl set Message_Subject = null where Message_ID = '<c@x>'"));
+    ASSERT_TRUE(listIndexKinds(archive.db()).dateTieBreaks) << "a new archive has them";
+    table().setFilter("MESSAGE_ID <> ?", {QStringLiteral("<b@x>")});
+    QString error;
+    ASSERT_TRUE(table().setIndexFieldNames("MESSAGE_SUBJECT:A", &error)) << error.toStdString();
+    ASSERT_TRUE(table().tryOpen());
+    EXPECT_EQ(column(0), (QStringList{"<c@x>", "<a@x>", "<s2@x>", "<s4@x>", "<s1@x>", "<s3@x>", "<s5@x>"}));
+    ASSERT_TRUE(table().setIndexFieldNames("MESSAGE_SUBJECT:D", &error));
+    EXPECT_EQ(column(0), (QStringList{"<s5@x>", "<s3@x>", "<s1@x>", "<s4@x>", "<s2@x>", "<a@x>", "<c@x>"}));
+
+    // Without them the order by value stays; reindex's addition brings them back.
+    table().close();
+    keepOnly(archive.db(), Indexes::None);
+    ASSERT_TRUE(table().tryOpen());
+    EXPECT_EQ(column(0).mid(0, 1), QStringList{"<s5@x>"});
+    EXPECT_EQ(column(0).mid(5), (QStringList{"<a@x>", "<c@x>"}));
+    table().close();
+    ASSERT_TRUE(addOrderIndexes(archive.db(), &error)) << error.toStdString();
+    EXPECT_TRUE(listIndexKinds(archive.db()).dateTieBreaks);
+    ASSERT_TRUE(table().tryOpen());
+    EXPECT_EQ(column(0), (QStringList{"<s5@x>", "<s3@x>", "<s1@x>", "<s4@x>", "<s2@x>", "<a@x>", "<c@x>"}));
+}
 
 // The rows are counted on a second connection while the first page shows,
 // on the embedded engine and on the test server.
