@@ -1,7 +1,9 @@
 // archive_list_bench ARCHIVE [SCROLL_ROWS]: the archive list on a large
 // archive, on the embedded engine, as the grid uses it.
 //
-//   first rows      connect, count and show the first 40 rows
+//   first rows      connect, read the first page and show its first 40
+//                   rows; then the time the count on its own connection
+//                   takes to arrive
 //   sort click      each column, descending and ascending: time to the first
 //                   40 rows
 //   last row        Ctrl+End in the newest-first list: time to the last 40 rows
@@ -105,8 +107,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     showRows(table, 0);
+    std::printf("first rows (connect + first page + 40 rows shown): %.3f s\n", seconds(clock));
+    QElapsedTimer counting;
+    counting.start();
+    while (!table.model().rowsKnown()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const int rows = table.model().rowCount();
-    std::printf("first rows of %d (connect + count + 40 rows shown): %.3f s\n", rows, seconds(clock));
+    std::printf("rows counted in the background: %d after another %.3f s\n", rows, counting.nsecsElapsed() / 1e9);
     memory("with the list open");
 
     ListSortToggle toggle;
