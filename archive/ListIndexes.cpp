@@ -1,5 +1,6 @@
 #include "archive/ListIndexes.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -24,26 +25,30 @@ constexpr OrderedColumn kOrderedColumns[] = {
     {"MESSAGE_DATTBL", "IX_DAT_FILENAMEDATE", "Message_FileName"},
 };
 
-bool exists(const QSqlDatabase& db, const QString& table, const QString& name) {
+// The names of the active indexes of the two tables.
+QSet<QString> activeIndexes(const QSqlDatabase& db) {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = ? and "
-                                 "RDB$RELATION_NAME = ? and coalesce(RDB$INDEX_INACTIVE, 0) = 0"));
-    query.addBindValue(name);
-    query.addBindValue(table);
-    return query.exec() && query.next() && query.value(0).toInt() == 1;
+    query.setForwardOnly(true);
+    QSet<QString> names;
+    if (!query.exec(QStringLiteral("select trim(RDB$INDEX_NAME) from RDB$INDICES where RDB$RELATION_NAME in "
+                                   "('MESSAGE_IDXTBL', 'MESSAGE_DATTBL') and coalesce(RDB$INDEX_INACTIVE, 0) = 0")))
+        return names;
+    while (query.next()) names.insert(query.value(0).toString());
+    return names;
 }
 
 template <typename Each>
 bool forEachOrderIndex(Each each) {
     for (const OrderedColumn& column : kOrderedColumns)
         for (const bool descending : {false, true}) {
-            const QString name = QString::fromLatin1(column.indexStem) + (descending ? QStringLiteral("_D") : QStringLiteral("_A"));
+            const QString name =
+                QString::fromLatin1(column.indexStem) + (descending ? QStringLiteral("_D") : QStringLiteral("_A"));
             const QString definition =
                 QStringLiteral("CREATE %1 INDEX %2 ON %3 COMPUTED BY (%4)")
                     .arg(descending ? QStringLiteral("DESCENDING") : QStringLiteral("ASCENDING"), name,
                          QString::fromLatin1(column.table),
                          dateTieBrokenKey(QString::fromLatin1(column.field), QStringLiteral("Message_Date")));
-            if (!each(QString::fromLatin1(column.table), name, definition)) return false;
+            if (!each(name, definition)) return false;
         }
     return true;
 }
@@ -55,11 +60,12 @@ int orderIndexCount() {
 }
 
 ListIndexKinds listIndexKinds(const QSqlDatabase& db) {
+    const QSet<QString> names = activeIndexes(db);
     ListIndexKinds kinds;
-    kinds.fileName = exists(db, QStringLiteral("MESSAGE_DATTBL"), QStringLiteral("IX_DAT_FILENAME_A")) &&
-                     exists(db, QStringLiteral("MESSAGE_DATTBL"), QStringLiteral("IX_DAT_FILENAME_D"));
-    kinds.dateTieBreaks = forEachOrderIndex(
-        [&](const QString& table, const QString& name, const QString&) { return exists(db, table, name); });
+    kinds.fileName =
+        names.contains(QStringLiteral("IX_DAT_FILENAME_A")) && names.contains(QStringLiteral("IX_DAT_FILENAME_D"));
+    kinds.dateTieBreaks =
+        forEachOrderIndex([&](const QString& name, const QString&) { return names.contains(name); });
     return kinds;
 }
 
@@ -69,8 +75,9 @@ bool addOrderIndexes(const QSqlDatabase& db, QString* error) {
         *error = connection.lastError().text();
         return false;
     }
-    const bool ok = forEachOrderIndex([&](const QString& table, const QString& name, const QString& definition) {
-        if (exists(db, table, name)) return true;
+    const QSet<QString> present = activeIndexes(db);
+    const bool ok = forEachOrderIndex([&](const QString& name, const QString& definition) {
+        if (present.contains(name)) return true;
         QSqlQuery query(db);
         if (query.exec(definition)) return true;
         *error = query.lastError().text();

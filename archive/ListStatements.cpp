@@ -66,7 +66,8 @@ ListStatements::ListStatements(ListOrder order, const QString& condition, const 
 QString ListStatements::orderKey(int column, const QString& qualifier) const {
     if (column == kDateColumn) return qualifier + mailViewFields()[column];
     const QString field = column == kBodyColumn ? bodyHead(qualifier) : qualifier + mailViewFields()[column];
-    if (indexes_.dateTieBreaks && column != kIdColumn) return dateTieBrokenKey(field, qualifier + mailViewFields()[kDateColumn]);
+    if (indexes_.dateTieBreaks && column != kIdColumn)
+        return dateTieBrokenKey(field, qualifier + mailViewFields()[kDateColumn]);
     return QStringLiteral("upper(%1)").arg(field);
 }
 
