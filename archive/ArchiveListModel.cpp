@@ -217,6 +217,7 @@ bool ArchiveListModel::canFetchMore(const QModelIndex& parent) const {
 
 void ArchiveListModel::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent)) return;
+    lastError_.clear();
     const int read = readPage(rows_ / kPageRows);
     if (!lastError_.isEmpty()) return;
     if (read < kPageRows) {
