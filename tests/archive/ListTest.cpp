@@ -18,23 +18,29 @@ using namespace korvessa::test;
 
 namespace {
 
+struct TestMail {
+    const char* id;
+    const char* date;
+    const char* subject;
+};
+
 class ArchiveList : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(archive.ready()) << archive.creationError().toStdString();
+        addMails({{"<b@x>", "Tue, 30 Apr 2024 09:00:00 +0900", "さ件名"},
+                  {"<c@x>", "Wed, 01 May 2024 13:45:00 +0900", "あ件名"},
+                  {"<a@x>", "Mon, 29 Apr 2024 23:59:59 +0900", "か件名"}},
+                 QString(300, u'本') + "\r\n");
+    }
+
+    // Each mail in a file named after its id's local part.
+    void addMails(std::initializer_list<TestMail> mails, const QString& body) {
         MessageRegistrar registrar(archive.db());
-        const struct {
-            const char* id;
-            const char* date;
-            const char* subject;
-        } rows[] = {
-            {"<b@x>", "Tue, 30 Apr 2024 09:00:00 +0900", "さ件名"},
-            {"<c@x>", "Wed, 01 May 2024 13:45:00 +0900", "あ件名"},
-            {"<a@x>", "Mon, 29 Apr 2024 23:59:59 +0900", "か件名"},
-        };
-        for (const auto& r : rows) {
-            const QString path = writeMail(archive.folder(), QString::fromLatin1(r.id).mid(1, 1) + ".eml",
-                                           r.id, r.date, QString::fromUtf8(r.subject), QString(300, u'本') + "\r\n");
+        for (const TestMail& m : mails) {
+            const QString id = QString::fromLatin1(m.id);
+            const QString path = writeMail(archive.folder(), id.mid(1, id.indexOf(u'@') - 1) + ".eml", id, m.date,
+                                           QString::fromUtf8(m.subject), body);
             ASSERT_FALSE(registrar.registerMessage(readForRegistration(path)).failed());
         }
     }
@@ -161,11 +167,13 @@ void keepOnly(const QSqlDatabase& db, Indexes indexes) {
     }
 }
 
+using PagingCase = std::tuple<const char*, Indexes>;
+
 // A list longer than what the model holds, in orders with runs of equal
 // keys (short ones, and one longer than a read from the end holds), empty
 // keys and messages without a raw row: wherever the grid reads, the row is
 // the one the whole statement has at that place, with each kind of indexes.
-class ListPaging : public ArchiveList, public ::testing::WithParamInterface<std::tuple<const char*, Indexes>> {
+class ListPaging : public ArchiveList, public ::testing::WithParamInterface<PagingCase> {
 protected:
     static void fillArchive(const QSqlDatabase& db) {
         QSqlQuery fill(db);
@@ -221,30 +229,26 @@ TEST_P(ListPaging, EveryRowIsWhereTheStatementPutsIt) {
     EXPECT_TRUE(model.lastError().isEmpty()) << model.lastError().toStdString();
 }
 
+std::string pagingCaseName(const ::testing::TestParamInfo<PagingCase>& paging) {
+    const char* indexes[] = {"OrderIndexes", "FileNameIndexesOnly", "NoIndexes"};
+    return QString::fromLatin1(std::get<0>(paging.param)).replace(u':', u'_').toStdString() + '_' +
+           indexes[static_cast<int>(std::get<1>(paging.param))];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Orders, ListPaging,
     ::testing::Combine(::testing::Values("MESSAGE_DATE:D", "MESSAGE_DATE:A", "RECIEVE_NAME:D", "RECIEVE_NAME:A",
                                          "SENDER_NAME:D", "SENDER_NAME:A", "MESSAGE_FILENAME:A", "MESSAGE_FILENAME:D"),
-                       ::testing::Values(Indexes::Ordered, Indexes::FileNameOnly, Indexes::None)));
+                       ::testing::Values(Indexes::Ordered, Indexes::FileNameOnly, Indexes::None)),
+    pagingCaseName);
 
 TEST_F(ArchiveList, EqualValuesComeByDateAndReindexGivesAnArchiveTheOrderIndexes) {
-    MessageRegistrar registrar(archive.db());
-    const struct {
-        const char* id;
-        const char* date;
-        const char* subject;
-    } rows[] = {
-        {"<s1@x>", "Thu, 02 May 2024 10:00:00 +0900", "same"},
-        {"<s2@x>", "Tue, 30 Apr 2024 10:00:00 +0900", "SAME"},
-        {"<s3@x>", "Fri, 03 May 2024 10:00:00 +0900", "Same"},
-        {"<s4@x>", "Wed, 01 May 2024 10:00:00 +0900", "same"},
-        {"<s5@x>", "Wed, 01 May 2024 11:00:00 +0900", "samf"},
-    };
-    for (const auto& r : rows) {
-        const QString path = writeMail(archive.folder(), QString::fromLatin1(r.id).mid(1, 2) + ".eml", r.id, r.date,
-                                       QString::fromLatin1(r.subject));
-        ASSERT_FALSE(registrar.registerMessage(readForRegistration(path)).failed());
-    }
+    addMails({{"<s1@x>", "Thu, 02 May 2024 10:00:00 +0900", "same"},
+              {"<s2@x>", "Tue, 30 Apr 2024 10:00:00 +0900", "SAME"},
+              {"<s3@x>", "Fri, 03 May 2024 10:00:00 +0900", "Same"},
+              {"<s4@x>", "Wed, 01 May 2024 10:00:00 +0900", "same"},
+              {"<s5@x>", "Wed, 01 May 2024 11:00:00 +0900", "samf"}},
+             QStringLiteral("本文です。\r\n"));
     QSqlQuery empty(archive.db());
     ASSERT_TRUE(empty.exec("update Message_IdxTbl set Message_Subject = '' where Message_ID = '<a@x>'"));
     ASSERT_TRUE(empty.exec("update Message_IdxTbl set Message_Subject = null where Message_ID = '<c@x>'"));
