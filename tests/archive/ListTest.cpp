@@ -375,6 +375,22 @@ TEST_P(ListCount, ASortClickWhileCountingKeepsTheCount) {
     EXPECT_EQ(idAt(999), "<bulk9>");
 }
 
+TEST_P(ListCount, ACountThatFailsLeavesTheListGrowingToItsEnd) {
+    // Only an old row makes the condition fail: the first page reads, the count does not.
+    table().setFilter("1 / iif(MESSAGE_ID = '<bulk5>', 0, 1) = ?", {1});
+    ASSERT_TRUE(table().tryOpen()) << table().lastError().toStdString();
+    EXPECT_FALSE(model().rowsKnown());
+    QDeadlineTimer patience(120000);
+    while (model().lastError().isEmpty() && !patience.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_FALSE(model().lastError().isEmpty()) << "the count's error is kept";
+    EXPECT_FALSE(model().rowsKnown());
+    ASSERT_TRUE(model().canFetchMore({}));
+    model().fetchMore({});
+    EXPECT_EQ(model().rowCount(), 2 * ArchiveListModel::kPageRows);
+    EXPECT_EQ(idAt(2 * ArchiveListModel::kPageRows - 1), "<bulk488>");
+}
+
 TEST_P(ListCount, ClosingWhileCountingLeavesNoAttachmentBehind) {
     // The count's condition is slow for the older rows (and cheap for the
     // first page and what a server sends ahead of it), so that closing comes
