@@ -42,14 +42,6 @@ for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sl
 [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 export DISPLAY="$display" QT_QPA_PLATFORM=xcb
 
-# True when a viewable window's title contains $1.
-viewable() {
-  for w in $(xwininfo -root -tree 2>/dev/null | grep -F "$1" | awk '{print $1}'); do
-    xwininfo -id "$w" 2>/dev/null | grep -q IsViewable && return 0
-  done
-  return 1
-}
-
 # Median and worst of the numbers on stdin.
 summary() {
   sort -n | awk '{v[NR] = $1} END {
@@ -58,26 +50,34 @@ summary() {
 }
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-: >"$scratch/shown"; : >"$scratch/ready"; : >"$scratch/memory"
-for round in $(seq "$starts"); do
-  rm -rf "$scratch/config" "$scratch/run"; mkdir -p "$scratch/config/Quillmar/KorvessaDB" "$scratch/run"
-  chmod 700 "$scratch/run"
-  start=$(date +%s%N)
-  XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/run" "$program" >/dev/null 2>&1 &
-  app=$!
-  until viewable 'Korvessa管理'; do sleep 0.005; done
-  shown=$(( ($(date +%s%N) - start) / 1000000 ))
-  until viewable 'archive.fdb'; do sleep 0.005; done
-  ready=$(( ($(date +%s%N) - start) / 1000000 ))
+watch="$build/bench/startup/window-watch"
+# One start of the program on the user folder $1; appends its figures to the
+# files named by $2.
+measure() {
+  local figures app rss
+  figures=$(XDG_CONFIG_HOME="$1/config" XDG_RUNTIME_DIR="$1/run" "$watch" 'Korvessa管理' 'archive.fdb' "$program")
+  read -r shown ready app <<<"$figures"
   sleep 2
   rss=$(awk '/VmRSS/ {print int($2 / 1024)}' /proc/$app/status)
-  echo "start $round: shown $shown ms, ready $ready ms, memory at rest $rss MiB"
-  echo "$shown" >>"$scratch/shown"; echo "$ready" >>"$scratch/ready"; echo "$rss" >>"$scratch/memory"
-  kill $app; wait $app 2>/dev/null || true
+  echo "$2 $round: shown $shown ms, ready $ready ms, memory at rest $rss MiB"
+  echo "$shown" >>"$scratch/$2.shown"; echo "$ready" >>"$scratch/$2.ready"; echo "$rss" >>"$scratch/$2.memory"
+  # The program is the watcher's child, not ours: wait for it by its id.
+  kill "$app"
+  for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || return 0; sleep 0.05; done
+  echo "$2 $round: the program did not end on SIGTERM" >&2
+  kill -9 "$app"
+}
+
+for round in $(seq "$starts"); do
+  rm -rf "$scratch/user"; mkdir -p "$scratch/user/config/Quillmar/KorvessaDB" "$scratch/user/run"
+  chmod 700 "$scratch/user/run"
+  measure "$scratch/user" first
+  measure "$scratch/user" later
 done
-echo "shown: $(summary <"$scratch/shown") ms"
-echo "ready: $(summary <"$scratch/ready") ms"
-echo "memory at rest: $(summary <"$scratch/memory") MiB"
+for series in first later; do
+  echo "$series start: shown $(summary <"$scratch/$series.shown") ms; ready $(summary <"$scratch/$series.ready") ms;" \
+       "memory at rest $(summary <"$scratch/$series.memory") MiB"
+done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 "$build/bench/startup/showmail-bench" 2>/dev/null
