@@ -1,13 +1,16 @@
 // window-watch SHOWN READY PROGRAM [ARGUMENTS...]: starts PROGRAM and prints,
 // in milliseconds from its start, when a top-level window whose title holds
-// SHOWN is mapped, and when a title holding READY appears; then the program
-// is left running, its output discarded, and its process id printed last.
+// SHOWN is mapped, when it is first painted, and when a title holding READY
+// appears; then the program is left running, its output discarded, and its
+// process id printed last. Run it on a display with a black root window
+// (Xvfb -br): a mapped window shows black until the program paints it.
 //
 // The X server tells this watcher of each new window and title change, so
 // nothing polls while the program starts: a polling loop of xwininfo calls
 // takes processor time from the very start it measures on two cores.
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +49,23 @@ std::string title(xcb_connection_t* x, xcb_window_t w, xcb_atom_t netWmName, xcb
     return {};
 }
 
+// Whether the middle of `window` shows anything but the black beneath it.
+bool painted(xcb_connection_t* x, xcb_window_t window) {
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr);
+    if (!geometry) return false;
+    constexpr uint16_t kSide = 16;
+    const auto left = static_cast<int16_t>(geometry->width / 2 - kSide / 2);
+    const auto top = static_cast<int16_t>(geometry->height / 2 - kSide / 2);
+    std::free(geometry);
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, left, top, kSide, kSide, ~0u), nullptr);
+    if (!image) return false;
+    const uint8_t* bytes = xcb_get_image_data(image);
+    const bool drawn = std::any_of(bytes, bytes + xcb_get_image_data_length(image), [](uint8_t b) { return b != 0; });
+    std::free(image);
+    return drawn;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,10 +100,19 @@ int main(int argc, char** argv) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     };
 
-    std::optional<long long> shown, ready;
-    while (!shown || !ready) {
-        xcb_generic_event_t* event = xcb_wait_for_event(x);
-        if (!event) break;
+    std::optional<long long> shown, drawn, ready;
+    xcb_window_t shownWindow = XCB_WINDOW_NONE;
+    while (!drawn || !ready) {
+        // Until the window is painted, its pixels are looked at between
+        // events.
+        const bool watchPixels = shown && !drawn;
+        xcb_generic_event_t* event = watchPixels ? xcb_poll_for_event(x) : xcb_wait_for_event(x);
+        if (!event) {
+            if (xcb_connection_has_error(x)) break;
+            if (painted(x, shownWindow)) drawn = elapsed();
+            else usleep(1000);
+            continue;
+        }
         xcb_window_t window = XCB_WINDOW_NONE;
         bool mapped = false;
         switch (event->response_type & 0x7f) {
@@ -106,11 +135,14 @@ int main(int argc, char** argv) {
         std::free(event);
         if (window == XCB_WINDOW_NONE) continue;
         const std::string name = title(x, window, netWmName, utf8);
-        if (mapped && !shown && name.find(shownTitle) != std::string::npos) shown = elapsed();
+        if (mapped && !shown && name.find(shownTitle) != std::string::npos) {
+            shown = elapsed();
+            shownWindow = window;
+        }
         if (shown && !ready && name.find(readyTitle) != std::string::npos) ready = elapsed();
     }
     xcb_disconnect(x);
-    if (!shown || !ready) return 1;
-    std::printf("%lld %lld %d\n", *shown, *ready, static_cast<int>(program));
+    if (!drawn || !ready) return 1;
+    std::printf("%lld %lld %lld %d\n", *shown, *drawn, *ready, static_cast<int>(program));
     return 0;
 }
