@@ -194,22 +194,32 @@ struct Steps {
     int candidates = 0, matches = 0, listed = 0;
 };
 
+// Empties a temporary table and fills it with `rows`; returns the processor
+// time it took.
+double refill(QSqlDatabase& db, const QString& tableAndColumns, const std::vector<QVariantList>& rows) {
+    const double start = cpuSeconds();
+    db.transaction();
+    QSqlQuery clear(db);
+    if (!clear.exec(QStringLiteral("delete from ") + tableAndColumns.section(u' ', 0, 0))) fail(clear, "clear");
+    QSqlQuery put(db);
+    if (!rows.empty())
+        put.prepare(QStringLiteral("insert into %1 values (%2)")
+                        .arg(tableAndColumns, QStringList(rows.front().size(), QStringLiteral("?")).join(u',')));
+    for (const QVariantList& row : rows) {
+        for (const QVariant& value : row) put.addBindValue(value);
+        if (!put.exec()) fail(put, "fill");
+    }
+    db.commit();
+    return cpuSeconds() - start;
+}
+
 // The candidates' numbers into a temporary table, and the list's statement
 // over them with the search's exact condition: every candidate is visited
 // once.
 void onePass(QSqlDatabase& db, const std::vector<int>& candidates, const SearchConditions& c, Steps& s) {
-    const double handStart = cpuSeconds();
-    db.transaction();
-    QSqlQuery clear(db);
-    if (!clear.exec("delete from Search_Cand")) fail(clear, "clear");
-    QSqlQuery put(db);
-    put.prepare("insert into Search_Cand (Msg_No) values (?)");
-    for (int n : candidates) {
-        put.addBindValue(n);
-        if (!put.exec()) fail(put, "candidate");
-    }
-    db.commit();
-    s.handOff = cpuSeconds() - handStart;
+    std::vector<QVariantList> numbers;
+    for (int n : candidates) numbers.push_back({n});
+    s.handOff = refill(db, QStringLiteral("Search_Cand (Msg_No)"), numbers);
     const double listStart = cpuSeconds();
     db.transaction();
     const SqlCondition exact = sqlCondition(c, false);
@@ -322,19 +332,9 @@ Steps search(QSqlDatabase& db, int blocks, const SearchConditions& c, bool singl
     db.commit();
 
     // 3. The keys into the temporary table the list joins.
-    const double handStart = cpuSeconds();
-    db.transaction();
-    QSqlQuery clear(db);
-    if (!clear.exec("delete from Search_Hit")) fail(clear, "clear");
-    QSqlQuery put(db);
-    put.prepare("insert into Search_Hit (Message_ID, Message_Date) values (?, ?)");
-    for (const auto& [id, date] : keys) {
-        put.addBindValue(id);
-        put.addBindValue(date);
-        if (!put.exec()) fail(put, "hit");
-    }
-    db.commit();
-    s.handOff = cpuSeconds() - handStart;
+    std::vector<QVariantList> hits;
+    for (const auto& [id, date] : keys) hits.push_back({id, date});
+    s.handOff = refill(db, QStringLiteral("Search_Hit (Message_ID, Message_Date)"), hits);
 
     // 4. The list's read of every row: its statement over the view, driven
     // by the hits (the view named as the list names it).
