@@ -223,7 +223,8 @@ void onePass(QSqlDatabase& db, const std::vector<int>& candidates, const SearchC
     const double listStart = cpuSeconds();
     db.transaction();
     const SqlCondition exact = sqlCondition(c, false);
-    const ListStatement rows = ListStatements(ListOrder{}, exact.where, exact.values, true).all();
+    const ListStatement rows =
+        ListStatements(ListOrder{}, exact.where, exact.values, ListIndexKinds{.fileName = true}).all();
     QString statement = rows.text;
     statement.replace(
         QStringLiteral("from MAIL_VIEW"),
@@ -345,7 +346,7 @@ Steps search(QSqlDatabase& db, int blocks, const SearchConditions& c, bool singl
     const QString source = QStringLiteral(
         "(select v.* from Search_Hit h left join MAIL_VIEW v on v.MESSAGE_ID = h.Message_ID and "
         "v.MESSAGE_DATE = h.Message_Date) MAIL_VIEW");
-    QString statement = ListStatements(ListOrder{}, QString(), {}, true).all().text;
+    QString statement = ListStatements(ListOrder{}, QString(), {}, ListIndexKinds{.fileName = true}).all().text;
     statement.replace(QStringLiteral("from MAIL_VIEW"), QStringLiteral("from ") + source);
     if (!list.exec(statement)) fail(list, "list");
     while (list.next()) ++s.listed;
