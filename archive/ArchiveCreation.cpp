@@ -121,13 +121,20 @@ bool createArchive(const ConnectionTarget& target, QString* error) {
     return true;
 }
 
-bool useDefaultArchiveWhenUnset(Settings& settings, const AppFolders& folders, QString* error) {
-    if (!settings.Ldb_Path1.isEmpty() || !ConnectionTarget{settings.Ldb_Host1, {}}.isEmbedded()) return true;
+bool fillInDefaultArchive(Settings& settings, const AppFolders& folders) {
+    if (!settings.Ldb_Path1.isEmpty() || !ConnectionTarget{settings.Ldb_Host1, {}}.isEmbedded()) return false;
     settings.Ldb_Path1 = defaultArchivePath(folders);
-    if (QFileInfo::exists(settings.Ldb_Path1)) return true;
-    const ConnectionTarget target{settings.Ldb_Host1, settings.Ldb_Path1};
     QDir().mkpath(folders.MyAppDataPath);
-    return createArchive(target, error);
+    return true;
+}
+
+bool createMissingDefaultArchive(const Settings& settings, QString* error) {
+    if (QFileInfo::exists(settings.Ldb_Path1)) return true;
+    return createArchive({settings.Ldb_Host1, settings.Ldb_Path1}, error);
+}
+
+bool useDefaultArchiveWhenUnset(Settings& settings, const AppFolders& folders, QString* error) {
+    return !fillInDefaultArchive(settings, folders) || createMissingDefaultArchive(settings, error);
 }
 
 }  // namespace korvessa

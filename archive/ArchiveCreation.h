@@ -20,9 +20,15 @@ QStringList archiveSchemaStatements();
 bool createArchive(const ConnectionTarget& target, QString* error);
 
 // A machine whose settings name no archive uses the embedded default in the
-// data folder: fills in `Ldb_Path1` and creates the file when it is missing.
-// Settings that name an archive, or a server without a path, are left as they are. False (with `error`)
-// only when the default file was needed and could not be created.
+// data folder. Settings that name an archive, or a server without a path, are
+// left as they are.
+//
+// Fills in `Ldb_Path1` with the default; true when it did.
+bool fillInDefaultArchive(Settings& settings, const AppFolders& folders);
+// Creates the default file when it is missing. False (with `error`) only
+// when it was missing and could not be created.
+bool createMissingDefaultArchive(const Settings& settings, QString* error);
+// Both at once.
 bool useDefaultArchiveWhenUnset(Settings& settings, const AppFolders& folders, QString* error);
 
 }  // namespace korvessa

@@ -157,39 +157,51 @@ void ArchiveListModel::setColumnTitle(int column, const QString& title) {
 
 bool ArchiveListModel::open(const QSqlDatabase& db, const ListStatements& statements, QString* error,
                             std::optional<int> knownRows) {
+    return start(db, statements, error, knownRows, nullptr);
+}
+
+bool ArchiveListModel::reorder(const ListStatements& statements, QString* error) {
+    const QSqlDatabase db = db_;
+    if (!openEnded_) return start(db, statements, error, rows_, nullptr);
+    return start(db, statements, error, std::nullopt, std::move(counter_));
+}
+
+bool ArchiveListModel::start(const QSqlDatabase& db, const ListStatements& statements, QString* error,
+                             std::optional<int> knownRows, std::unique_ptr<RowCounter> runningCount) {
     clear();
-    qint64 total = knownRows.value_or(0);
-    if (!knownRows) {
-        QSqlQuery count(db);
-        count.setForwardOnly(true);
-        const ListStatement counting = statements.count();
-        count.prepare(counting.text);
-        for (const QVariant& value : counting.values) count.addBindValue(value);
-        if (!count.exec() || !count.next()) {
-            *error = count.lastError().text();
-            return false;
-        }
-        total = count.value(0).toLongLong();
-    }
     beginResetModel();
     db_ = db;
     statements_ = std::make_unique<ListStatements>(statements);
-    rows_ = static_cast<int>(std::min<qint64>(total, std::numeric_limits<int>::max()));
     lastError_.clear();
     // The first rows are read now: a condition that fails only while rows
     // are read fails here, instead of showing as an empty list.
-    if (rows_ > 0) readPage(0);
+    if (knownRows) {
+        rows_ = *knownRows;
+        if (rows_ > 0) readPage(0);
+    } else {
+        openEnded_ = true;
+        rows_ = readPage(0);
+        openEnded_ = rows_ == kPageRows;
+    }
     endResetModel();
     if (!lastError_.isEmpty()) {
         *error = lastError_;
         clear();
         return false;
     }
+    if (!openEnded_) return true;
+    counter_ = runningCount ? std::move(runningCount)
+                            : std::make_unique<RowCounter>(db.connectionName(), statements.count());
+    connect(counter_.get(), &RowCounter::counted, this, &ArchiveListModel::countArrived, Qt::UniqueConnection);
+    connect(counter_.get(), &RowCounter::failed, this, &ArchiveListModel::countFailed, Qt::UniqueConnection);
     return true;
 }
 
 void ArchiveListModel::clear() {
     beginResetModel();
+    // A count of rows no longer shown is stopped; its result never arrives.
+    counter_.reset();
+    openEnded_ = false;
     fromFirst_.reset();
     fromLast_.reset();
     groupsTooLong_ = false;
@@ -197,6 +209,55 @@ void ArchiveListModel::clear() {
     statements_.reset();
     rows_ = 0;
     endResetModel();
+}
+
+bool ArchiveListModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && openEnded_;
+}
+
+void ArchiveListModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) return;
+    lastError_.clear();
+    const int read = readPage(rows_ / kPageRows);
+    if (!lastError_.isEmpty()) return;
+    if (read < kPageRows) {
+        counter_.reset();
+        settle(qint64(rows_) + read);
+        return;
+    }
+    beginInsertRows(QModelIndex(), rows_, rows_ + read - 1);
+    rows_ += read;
+    endInsertRows();
+}
+
+void ArchiveListModel::countArrived(qint64 rows) {
+    // The counter is done; it goes once its signal has returned.
+    counter_.release()->deleteLater();
+    settle(rows);
+}
+
+void ArchiveListModel::countFailed(const QString& error) {
+    // The list keeps growing as it is scrolled, to where the rows end.
+    counter_.release()->deleteLater();
+    lastError_ = error;
+}
+
+void ArchiveListModel::settle(qint64 rows) {
+    openEnded_ = false;
+    const int total = static_cast<int>(std::min<qint64>(rows, std::numeric_limits<int>::max()));
+    if (total > rows_) {
+        beginInsertRows(QModelIndex(), rows_, total - 1);
+        rows_ = total;
+        endInsertRows();
+    } else if (total < rows_) {
+        // Rows were deleted since the first ones were read.
+        beginRemoveRows(QModelIndex(), total, rows_ - 1);
+        rows_ = total;
+        pages_.clear();
+        fromFirst_.reset();
+        endRemoveRows();
+    }
+    Q_EMIT rowsCounted();
 }
 
 QVariant ArchiveListModel::value(int row, int column) const {
@@ -224,7 +285,7 @@ const ArchiveListModel::Row* ArchiveListModel::row(int row) const {
     return r.isEmpty() ? nullptr : &r;
 }
 
-void ArchiveListModel::readPage(int page) const {
+int ArchiveListModel::readPage(int page) const {
     if (pages_.size() >= kHeldPages) {
         auto oldest = pages_.begin();
         for (auto it = pages_.begin(); it != pages_.end(); ++it)
@@ -232,11 +293,15 @@ void ArchiveListModel::readPage(int page) const {
         pages_.erase(oldest);
     }
     const qint64 first = qint64(page) * kPageRows;
-    const int count = static_cast<int>(std::min<qint64>(kPageRows, rows_ - first));
+    const int count = openEnded_ ? kPageRows : static_cast<int>(std::min<qint64>(kPageRows, rows_ - first));
     Page& into = pages_[page];
     into.rows = QVector<Row>(count);
-    if (readFromLast(first, count, into.rows)) readBodies(into.rows);
-    else readFromFirst(first, count, into.rows);
+    // Without the count, the last row's place is unknown.
+    if (!openEnded_ && readFromLast(first, count, into.rows)) {
+        readBodies(into.rows);
+        return count;
+    }
+    return readFromFirst(first, count, into.rows);
 }
 
 void ArchiveListModel::readBodies(QVector<Row>& rows) const {
@@ -293,30 +358,33 @@ bool ArchiveListModel::readFromLast(qint64 first, int count, QVector<Row>& into)
     return false;
 }
 
-void ArchiveListModel::readFromFirst(qint64 first, int count, QVector<Row>& into) const {
+int ArchiveListModel::readFromFirst(qint64 first, int count, QVector<Row>& into) const {
     if (!fromFirst_ || first < fromFirst_->position() || first - fromFirst_->position() > first / kEngineSkipsFaster) {
         QString error;
         fromFirst_ = std::make_unique<Cursor>(db_, false, first);
         if (!fromFirst_->start(statements_->fromFirst(first), &error)) {
             lastError_ = error;
-            return;
+            return 0;
         }
     }
-    readRows(*fromFirst_, first - fromFirst_->position(), count, into, false);
+    const int read = readRows(*fromFirst_, first - fromFirst_->position(), count, into, false);
     // The engine keeps each cut body until the read ends.
     if (fromFirst_->rowsRead() > kLongestRead) fromFirst_.reset();
+    return read;
 }
 
-void ArchiveListModel::readRows(Cursor& cursor, qint64 skip, int count, QVector<Row>& into, bool backwards) const {
+int ArchiveListModel::readRows(Cursor& cursor, qint64 skip, int count, QVector<Row>& into, bool backwards) const {
     QString error;
     for (qint64 i = 0; i < skip; ++i)
         if (!cursor.next(&error)) break;
-    for (int i = 0; error.isEmpty() && i < count; ++i) {
+    int read = 0;
+    for (; error.isEmpty() && read < count; ++read) {
         std::optional<Row> r = cursor.next(&error);
         if (!r) break;
-        into[backwards ? count - 1 - i : i] = std::move(*r);
+        into[backwards ? count - 1 - read : read] = std::move(*r);
     }
     if (!error.isEmpty()) lastError_ = error;
+    return read;
 }
 
 }  // namespace korvessa

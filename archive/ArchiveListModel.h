@@ -1,10 +1,14 @@
 #pragma once
-// The archive list's rows for the grid. The model counts the rows when it
-// opens and reads them a page at a time as the grid asks for them: from the
-// first row on, or from the last row back when that is nearer. It keeps a
-// bounded number of pages, so memory does not grow with the rows scrolled
-// past, and reads a page again when it is needed after being dropped.
+// The archive list's rows for the grid. The model shows the first page as
+// soon as it is read and counts the rows on a connection of its own
+// meanwhile: until the count arrives the list holds the rows read so far and
+// grows a page at a time as the grid scrolls to its end. Pages are read as
+// the grid asks for them: from the first row on, or from the last row back
+// when that is nearer. It keeps a bounded number of pages, so memory does
+// not grow with the rows scrolled past, and reads a page again when it is
+// needed after being dropped.
 #include "archive/ListStatements.h"
+#include "archive/RowCounter.h"
 
 #include <QAbstractTableModel>
 #include <QSqlDatabase>
@@ -33,13 +37,23 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void setColumnTitle(int column, const QString& title);
 
-    // Counts the rows of `statements` (unless `knownRows` says how many the
-    // same condition gave) and reads the first page. False, with `error`,
-    // when the engine refuses the statements.
+    // Reads the first page of `statements` and, unless `knownRows` says how
+    // many rows the same condition gave or the first page holds them all,
+    // starts counting them. False, with `error`, when the engine refuses the
+    // statements.
     bool open(const QSqlDatabase& db, const ListStatements& statements, QString* error,
               std::optional<int> knownRows = std::nullopt);
+    // The same rows in another order: their count, known or still running,
+    // carries over.
+    bool reorder(const ListStatements& statements, QString* error);
     void clear();
     bool isOpen() const { return statements_ != nullptr; }
+    // Whether rowCount() is the number of rows, not only those read so far.
+    bool rowsKnown() const { return !openEnded_; }
+
+    // Until the rows are known, the list grows a page at a time.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
     // The value as read from the archive; null outside the rows, and for a
     // row that could not be read (the reason is in lastError()).
@@ -47,6 +61,10 @@ public:
     // How many rows are held in memory now.
     int heldRows() const;
     QString lastError() const { return lastError_; }
+
+Q_SIGNALS:
+    // rowCount() has become the number of rows.
+    void rowsCounted();
 
 private:
     class Cursor;
@@ -56,18 +74,28 @@ private:
         quint64 lastUse = 0;
     };
 
+    bool start(const QSqlDatabase& db, const ListStatements& statements, QString* error, std::optional<int> knownRows,
+               std::unique_ptr<RowCounter> runningCount);
+    void countArrived(qint64 rows);
+    void countFailed(const QString& error);
+    void settle(qint64 rows);
     const Row* row(int row) const;
-    void readPage(int page) const;
+    // The rows read; fewer than asked where the list ends.
+    int readPage(int page) const;
     // False when the rows are better read from the first row on.
     bool readFromLast(qint64 first, int count, QVector<Row>& into) const;
-    void readFromFirst(qint64 first, int count, QVector<Row>& into) const;
-    void readRows(Cursor& cursor, qint64 skip, int count, QVector<Row>& into, bool backwards) const;
+    int readFromFirst(qint64 first, int count, QVector<Row>& into) const;
+    int readRows(Cursor& cursor, qint64 skip, int count, QVector<Row>& into, bool backwards) const;
     void readBodies(QVector<Row>& rows) const;
 
     QStringList titles_ = QStringList(10, QString());
     QSqlDatabase db_;
     std::unique_ptr<ListStatements> statements_;
     int rows_ = 0;
+    // rows_ counts only the rows read so far; the count runs in counter_
+    // (or failed, and the list grows until a page comes back short).
+    bool openEnded_ = false;
+    std::unique_ptr<RowCounter> counter_;
     // Filled as the grid asks; at most kHeldPages, the least recently used
     // dropped first.
     mutable std::map<int, Page> pages_;

@@ -14,11 +14,12 @@ public:
     // `TerminateState` is the main window's process-end flag.
     ArchiveStartup(AppFolders folders, bool& TerminateState);
 
-    // At main window creation, after the settings were read: fills in the
+    // At main window creation, after the settings were read: names the
     // default archive when the settings name none, and takes the lock file
     // when the host setting is empty (`emb_Flg`).
     void takeLock(Settings& settings);
-    // Data module creation: opens the archive; the title is then
+    // Data module creation: creates the default archive when it is named
+    // and missing, and opens the archive; the title is then
     // `dataModule().windowTitle()` and "$FormTitle.txt" holds it.
     void openArchive(const Settings& settings);
     // At close, when the settings are written: gives the lock file up.
@@ -37,6 +38,8 @@ private:
     TDm_Ldb dataModule_;
     SemaforeLock semafore_;
     bool emb_Flg_ = false;
+    // The default archive the settings were given at start, if they were.
+    QString defaultArchive_;
     QString creationError_;
 };
 

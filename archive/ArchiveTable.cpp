@@ -23,7 +23,7 @@ ArchiveTable::ArchiveTable(TDm_Ldb& dataModule) : dataModule_(dataModule) {}
 
 ListStatements ArchiveTable::statements() const {
     return ListStatements(*parseOrder(indexFieldNames_), filter_, filterValues_,
-                          hasFileNameIndexes(dataModule_.FD_Message()));
+                          listIndexKinds(dataModule_.FD_Message()));
 }
 
 std::optional<QSqlQuery> ArchiveTable::selectRows(bool forwardOnly, QString* error) const {
@@ -38,17 +38,13 @@ std::optional<QSqlQuery> ArchiveTable::selectRows(bool forwardOnly, QString* err
 }
 
 bool ArchiveTable::tryOpen() {
-    return reopen(std::nullopt);
-}
-
-bool ArchiveTable::reopen(std::optional<int> knownRows) {
     model_.clear();
     active_ = false;
     if (!dataModule_.connect()) {
         lastError_ = dataModule_.lastError();
         return false;
     }
-    if (!model_.open(dataModule_.FD_Message(), statements(), &lastError_, knownRows)) return false;
+    if (!model_.open(dataModule_.FD_Message(), statements(), &lastError_)) return false;
     countStale_ = false;
     active_ = true;
     return true;
@@ -65,13 +61,12 @@ bool ArchiveTable::setIndexFieldNames(const QString& expression, QString* error)
         return false;
     }
     indexFieldNames_ = expression;
+    if (!active_) return true;
     // A new order of the same rows: counting them again would cost a read
     // of the whole archive.
-    if (active_ && !reopen(countStale_ ? std::nullopt : std::optional<int>(model_.rowCount()))) {
-        *error = lastError_;
-        return false;
-    }
-    return true;
+    active_ = countStale_ ? tryOpen() : model_.reorder(statements(), &lastError_);
+    if (!active_) *error = lastError_;
+    return active_;
 }
 
 void ArchiveTable::setFilter(const QString& condition, const QVariantList& values) {

@@ -51,7 +51,6 @@ public:
 
 private:
     ListStatements statements() const;
-    bool reopen(std::optional<int> knownRows);
 
     TDm_Ldb& dataModule_;
     ArchiveListModel model_;

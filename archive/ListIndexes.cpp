@@ -1,53 +1,88 @@
 #include "archive/ListIndexes.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace korvessa {
 namespace {
 
-struct FileNameIndex {
-    const char* name;
-    const char* definition;
+struct OrderedColumn {
+    const char* table;
+    const char* indexStem;
+    const char* field;
 };
 
 // The same definitions as in schema/archive.sql.
-constexpr FileNameIndex kIndexes[] = {
-    {"IX_DAT_FILENAME_A",
-     "CREATE ASCENDING INDEX IX_Dat_FileName_A ON Message_DatTBL COMPUTED BY (UPPER(Message_FileName))"},
-    {"IX_DAT_FILENAME_D",
-     "CREATE DESCENDING INDEX IX_Dat_FileName_D ON Message_DatTBL COMPUTED BY (UPPER(Message_FileName))"},
+constexpr OrderedColumn kOrderedColumns[] = {
+    {"MESSAGE_IDXTBL", "IX_IDX_ACCOUNTDATE", "Account_Key"},
+    {"MESSAGE_IDXTBL", "IX_IDX_SNAMEDATE", "Sender_Name"},
+    {"MESSAGE_IDXTBL", "IX_IDX_SADDRDATE", "Sender_Address"},
+    {"MESSAGE_IDXTBL", "IX_IDX_RNAMEDATE", "Recieve_Name"},
+    {"MESSAGE_IDXTBL", "IX_IDX_RADDRDATE", "Recieve_Address"},
+    {"MESSAGE_IDXTBL", "IX_IDX_SUBJECTDATE", "Message_Subject"},
+    {"MESSAGE_IDXTBL", "IX_IDX_BODYDATE", "CAST(SUBSTRING(MailBody FROM 1 FOR 100) AS VARCHAR(100))"},
+    {"MESSAGE_DATTBL", "IX_DAT_FILENAMEDATE", "Message_FileName"},
 };
 
-bool exists(const QSqlDatabase& db, const char* name) {
+// The names of the active indexes of the two tables.
+QSet<QString> activeIndexes(const QSqlDatabase& db) {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = ? and "
-                                 "RDB$RELATION_NAME = 'MESSAGE_DATTBL' and coalesce(RDB$INDEX_INACTIVE, 0) = 0"));
-    query.addBindValue(QString::fromLatin1(name));
-    return query.exec() && query.next() && query.value(0).toInt() == 1;
+    query.setForwardOnly(true);
+    QSet<QString> names;
+    if (!query.exec(QStringLiteral("select trim(RDB$INDEX_NAME) from RDB$INDICES where RDB$RELATION_NAME in "
+                                   "('MESSAGE_IDXTBL', 'MESSAGE_DATTBL') and coalesce(RDB$INDEX_INACTIVE, 0) = 0")))
+        return names;
+    while (query.next()) names.insert(query.value(0).toString());
+    return names;
+}
+
+template <typename Each>
+bool forEachOrderIndex(Each each) {
+    for (const OrderedColumn& column : kOrderedColumns)
+        for (const bool descending : {false, true}) {
+            const QString name =
+                QString::fromLatin1(column.indexStem) + (descending ? QStringLiteral("_D") : QStringLiteral("_A"));
+            const QString definition =
+                QStringLiteral("CREATE %1 INDEX %2 ON %3 COMPUTED BY (%4)")
+                    .arg(descending ? QStringLiteral("DESCENDING") : QStringLiteral("ASCENDING"), name,
+                         QString::fromLatin1(column.table),
+                         dateTieBrokenKey(QString::fromLatin1(column.field), QStringLiteral("Message_Date")));
+            if (!each(name, definition)) return false;
+        }
+    return true;
 }
 
 }  // namespace
 
-bool hasFileNameIndexes(const QSqlDatabase& db) {
-    for (const FileNameIndex& index : kIndexes)
-        if (!exists(db, index.name)) return false;
-    return true;
+int orderIndexCount() {
+    return 2 * static_cast<int>(std::size(kOrderedColumns));
 }
 
-bool addFileNameIndexes(const QSqlDatabase& db, QString* error) {
+ListIndexKinds listIndexKinds(const QSqlDatabase& db) {
+    const QSet<QString> names = activeIndexes(db);
+    ListIndexKinds kinds;
+    kinds.fileName =
+        names.contains(QStringLiteral("IX_DAT_FILENAME_A")) && names.contains(QStringLiteral("IX_DAT_FILENAME_D"));
+    kinds.dateTieBreaks =
+        forEachOrderIndex([&](const QString& name, const QString&) { return names.contains(name); });
+    return kinds;
+}
+
+bool addOrderIndexes(const QSqlDatabase& db, QString* error) {
     QSqlDatabase connection = db;
     if (!connection.transaction()) {
         *error = connection.lastError().text();
         return false;
     }
-    bool ok = true;
-    for (const FileNameIndex& index : kIndexes) {
-        if (!ok || exists(db, index.name)) continue;
+    const QSet<QString> present = activeIndexes(db);
+    const bool ok = forEachOrderIndex([&](const QString& name, const QString& definition) {
+        if (present.contains(name)) return true;
         QSqlQuery query(db);
-        ok = query.exec(QString::fromLatin1(index.definition));
-        if (!ok) *error = query.lastError().text();
-    }
+        if (query.exec(definition)) return true;
+        *error = query.lastError().text();
+        return false;
+    });
     if (ok && connection.commit()) return true;
     if (ok) *error = connection.lastError().text();
     connection.rollback();

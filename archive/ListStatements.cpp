@@ -3,6 +3,7 @@
 namespace korvessa {
 namespace {
 
+constexpr int kIdColumn = 0;
 constexpr int kDateColumn = 1;
 constexpr int kFileNameColumn = 8;
 constexpr int kBodyColumn = 9;
@@ -21,28 +22,30 @@ QString selectList(bool withBody, const QString& qualifier = QString()) {
     return columns.join(u',');
 }
 
-// Text is ordered without regard to letter case, the body by its start.
-QString orderKey(int column, const QString& qualifier = QString()) {
-    if (column == kDateColumn) return qualifier + mailViewFields()[column];
-    const QString field = column == kBodyColumn ? bodyHead(qualifier) : qualifier + mailViewFields()[column];
-    return QStringLiteral("upper(%1)").arg(field);
-}
 
 QString direction(bool descending) {
     return descending ? QStringLiteral(" desc") : QString();
 }
 
 // The view's rows with a raw row, driven by the raw table so that its
-// file-name index serves the order. Named like the view, so that a search
+// file-name index serves the order (the date, equal in both tables, is the
+// raw table's for the same reason). Named like the view, so that a search
 // condition reads the same on it.
 const QString kRawDrivenView = QStringLiteral(
-    "(select i.Message_ID as MESSAGE_ID, i.Message_Date as MESSAGE_DATE, i.Account_Key as ACCOUNT_KEY, "
+    "(select i.Message_ID as MESSAGE_ID, d.Message_Date as MESSAGE_DATE, i.Account_Key as ACCOUNT_KEY, "
     "i.Sender_Name as SENDER_NAME, i.Sender_Address as SENDER_ADDRESS, i.Recieve_Name as RECIEVE_NAME, "
     "i.Recieve_Address as RECIEVE_ADDRESS, i.Message_Subject as MESSAGE_SUBJECT, "
     "d.Message_FileName as MESSAGE_FILENAME, i.MailBody as MAILBODY from Message_DatTBL d join Message_IdxTbl i "
     "on i.Message_ID = d.Message_ID and i.Message_Date = d.Message_Date) MAIL_VIEW");
 
 }  // namespace
+
+QString dateTieBrokenKey(const QString& field, const QString& dateField) {
+    // The separator sorts before every printable character, so that a value
+    // comes before the longer values it begins.
+    return QStringLiteral("IIF(%1 IS NULL, '0', '1' || UPPER(%1)) || ASCII_CHAR(1) || CAST(%2 AS VARCHAR(24))")
+        .arg(field, dateField);
+}
 
 const QStringList& mailViewFields() {
     static const QStringList fields{
@@ -54,8 +57,19 @@ const QStringList& mailViewFields() {
 }
 
 ListStatements::ListStatements(ListOrder order, const QString& condition, const QVariantList& values,
-                               bool fileNameIndexes)
-    : order_(order), condition_(condition), values_(values), fileNameIndexes_(fileNameIndexes) {}
+                               ListIndexKinds indexes)
+    : order_(order), condition_(condition), values_(values), indexes_(indexes) {}
+
+// Text is ordered without regard to letter case, the body by its start.
+// The message's own key columns (date, id) repeat too rarely to need a tie
+// break.
+QString ListStatements::orderKey(int column, const QString& qualifier) const {
+    if (column == kDateColumn) return qualifier + mailViewFields()[column];
+    const QString field = column == kBodyColumn ? bodyHead(qualifier) : qualifier + mailViewFields()[column];
+    if (indexes_.dateTieBreaks && column != kIdColumn)
+        return dateTieBrokenKey(field, qualifier + mailViewFields()[kDateColumn]);
+    return QStringLiteral("upper(%1)").arg(field);
+}
 
 ListStatement ListStatements::count() const {
     // Every index row is one row of the view, which joins at most one raw row.
@@ -75,7 +89,7 @@ bool ListStatements::keyCutsBodies() const {
 
 ListStatement ListStatements::rows(bool descending, qint64 skip, Read read) const {
     ListStatement statement;
-    if (order_.column == kFileNameColumn && fileNameIndexes_) {
+    if (order_.column == kFileNameColumn && (indexes_.fileName || indexes_.dateTieBreaks)) {
         statement.text = fileNameOrdered(descending, read);
         // The condition stands in both parts of the union.
         statement.values = values_ + values_;

@@ -22,6 +22,21 @@ struct ListOrder {
     bool descending = true;
 };
 
+// Which of the list's indexes the archive has (see archive/ListIndexes.h).
+struct ListIndexKinds {
+    // The raw table's file-name indexes.
+    bool fileName = false;
+    // The order indexes whose key is a column's value and then the date.
+    bool dateTieBreaks = false;
+};
+
+// The key of a text column's order when ties are broken by the date: rows
+// with equal values come oldest first in the ascending order and newest
+// first in the descending one, so that each order is the exact reverse of
+// the other. NULL stays before every value and apart from the empty text.
+// `field` and `dateField` are SQL expressions.
+QString dateTieBrokenKey(const QString& field, const QString& dateField);
+
 struct ListStatement {
     QString text;
     QVariantList values;
@@ -29,9 +44,9 @@ struct ListStatement {
 
 class ListStatements {
 public:
-    // `fileNameIndexes`: the archive has the file-name indexes of the raw
-    // table (archives this program created, or `korvessa-cli reindex`).
-    ListStatements(ListOrder order, const QString& condition, const QVariantList& values, bool fileNameIndexes);
+    // `indexes`: what the archive has (archives this program created, or
+    // `korvessa-cli reindex`); the statements use what is there.
+    ListStatements(ListOrder order, const QString& condition, const QVariantList& values, ListIndexKinds indexes);
 
     ListStatement count() const;
     // Every row in the list's order, for reading once.
@@ -56,11 +71,12 @@ private:
     ListStatement rows(bool descending, qint64 skip, Read read) const;
     QString ordered(bool descending, Read read) const;
     QString fileNameOrdered(bool descending, Read read) const;
+    QString orderKey(int column, const QString& qualifier = QString()) const;
 
     ListOrder order_;
     QString condition_;
     QVariantList values_;
-    bool fileNameIndexes_;
+    ListIndexKinds indexes_;
 };
 
 }  // namespace korvessa

@@ -2,8 +2,8 @@
 // body that has none its search signature, so that body searches can skip
 // it. An archive made elsewhere has no column for them; it gets one only
 // after the user agrees (or --yes), since other installations may share it.
-// Such an archive also lacks the file-name indexes of the list; they too
-// are added only after a question.
+// Such an archive also lacks the list's order indexes; they too are added
+// only after a question.
 #include "archive/BodySignatureStore.h"
 #include "archive/ListIndexes.h"
 #include "cli/ArchiveAccess.h"
@@ -27,14 +27,16 @@ int runReindex(const ParsedArguments& args) {
     if (!archive.open(args)) return 1;
     const QSqlDatabase db = archive.database();
     QString error;
-    if (!hasFileNameIndexes(db)
-        && (args.has("--yes") || userAgrees(QStringLiteral("This archive has no index for the list's file-name "
-                                                           "order. Add two indexes to Message_DatTBL?")))) {
-        if (!addFileNameIndexes(db, &error)) {
+    if (!listIndexKinds(db).dateTieBreaks
+        && (args.has("--yes")
+            || userAgrees(QStringLiteral("This archive lacks indexes that order the list by each column and then by "
+                                         "date. Add up to %1 indexes to Message_IdxTbl and Message_DatTBL?")
+                              .arg(orderIndexCount())))) {
+        if (!addOrderIndexes(db, &error)) {
             printErr(QStringLiteral("korvessa-cli: cannot add the indexes: %1\n").arg(error));
             return 1;
         }
-        printOut(QStringLiteral("file-name indexes added\n"));
+        printOut(QStringLiteral("list order indexes added\n"));
     }
     if (!hasBodySignatures(db)) {
         if (!args.has("--yes") && !userAgrees(QStringLiteral("This archive has no column for body signatures. Other "
@@ -60,7 +62,7 @@ int runReindex(const ParsedArguments& args) {
 const CommandRegistration registration(
     {{QStringLiteral("reindex"),
       QStringLiteral("Gives stored bodies that have none the signature that lets body searches skip them, and "
-                     "adds the list's file-name indexes. An archive without the column or the indexes gets them "
+                     "adds the list's order indexes. An archive without the column or the indexes gets them "
                      "only after a question."),
       {},
       {{.name = "--yes", .help = "add the column without asking"}, kDbOption, kHostOption}},

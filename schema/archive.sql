@@ -37,33 +37,50 @@ CREATE TABLE Message_DatTBL (
 -- The list opens newest first and a title click orders it by any column,
 -- text without regard to letter case. An index per column and direction
 -- lets the first rows of every order come back at once instead of after
--- sorting the whole archive.
+-- sorting the whole archive. A text column's key is its upper-cased value
+-- and then the date (NULL before every value): rows with equal values come
+-- in one order both ways, so that the last rows are read from the end even
+-- where one value fills most of the archive.
 CREATE ASCENDING INDEX IX_Idx_Date_A ON Message_IdxTbl (Message_Date);
 CREATE DESCENDING INDEX IX_Idx_Date_D ON Message_IdxTbl (Message_Date);
 CREATE ASCENDING INDEX IX_Idx_ID_A ON Message_IdxTbl COMPUTED BY (UPPER(Message_ID));
 CREATE DESCENDING INDEX IX_Idx_ID_D ON Message_IdxTbl COMPUTED BY (UPPER(Message_ID));
-CREATE ASCENDING INDEX IX_Idx_Account_A ON Message_IdxTbl COMPUTED BY (UPPER(Account_Key));
-CREATE DESCENDING INDEX IX_Idx_Account_D ON Message_IdxTbl COMPUTED BY (UPPER(Account_Key));
-CREATE ASCENDING INDEX IX_Idx_SName_A ON Message_IdxTbl COMPUTED BY (UPPER(Sender_Name));
-CREATE DESCENDING INDEX IX_Idx_SName_D ON Message_IdxTbl COMPUTED BY (UPPER(Sender_Name));
-CREATE ASCENDING INDEX IX_Idx_SAddr_A ON Message_IdxTbl COMPUTED BY (UPPER(Sender_Address));
-CREATE DESCENDING INDEX IX_Idx_SAddr_D ON Message_IdxTbl COMPUTED BY (UPPER(Sender_Address));
-CREATE ASCENDING INDEX IX_Idx_RName_A ON Message_IdxTbl COMPUTED BY (UPPER(Recieve_Name));
-CREATE DESCENDING INDEX IX_Idx_RName_D ON Message_IdxTbl COMPUTED BY (UPPER(Recieve_Name));
-CREATE ASCENDING INDEX IX_Idx_RAddr_A ON Message_IdxTbl COMPUTED BY (UPPER(Recieve_Address));
-CREATE DESCENDING INDEX IX_Idx_RAddr_D ON Message_IdxTbl COMPUTED BY (UPPER(Recieve_Address));
-CREATE ASCENDING INDEX IX_Idx_Subject_A ON Message_IdxTbl COMPUTED BY (UPPER(Message_Subject));
-CREATE DESCENDING INDEX IX_Idx_Subject_D ON Message_IdxTbl COMPUTED BY (UPPER(Message_Subject));
+CREATE ASCENDING INDEX IX_Idx_AccountDate_A ON Message_IdxTbl
+  COMPUTED BY (IIF(Account_Key IS NULL, '0', '1' || UPPER(Account_Key)) || ASCII_CHAR(1) || CAST(Message_Date AS VARCHAR(24)));
+CREATE DESCENDING INDEX IX_Idx_AccountDate_D ON Message_IdxTbl
+  COMPUTED BY (IIF(Account_Key IS NULL, '0', '1' || UPPER(Account_Key)) || ASCII_CHAR(1) || CAST(Message_Date AS VARCHAR(24)));
+CREATE ASCENDING INDEX IX_Idx_SNameDate_A ON Message_IdxTbl
+  COMPUTED BY (IIF(Sender_Name IS NULL, '0', '1' || UPPER(Sender_Name)) || ASCII_CHAR(1) || CAST(Message_Date AS VARCHAR(24)));
+CREATE DESCENDING INDEX IX_Idx_SNameDate_D ON Message_IdxTbl
+  COMPUTED BY (IIF(Sender_Name IS NULL, '0', '1' || UPPER(Sender_Name)) || ASCII_CHAR(1) || CAST(Message_Date AS VARCHAR(24)));
+CREATE ASCENDING INDEX IX_Idx_SAddrDate_A ON Message_IdxTbl
+  COMPUTED BY (IIF(Sender_Address IS NULL, '0', '1' || UPPER(Sender_Address)) || ASCII_CHAR(1) || CAST(Message_Date AS VARCHAR(24)));
+CREATE DESCENDING INDEX IX_Idx_SAddrDate_D ON Message_IdxTbl
+  COMPUTED BY (IIF(Sender_Address IS NULL, '0', '1' || UPPER(Sender_Address)) || ASCII_CHAR(1) || CAST(Message_Date AS VARCHAR(24)));
+CREATE ASCENDING INDEX IX_Idx_RNameDate_A ON Message_IdxTbl
+  COMPUTED BY (IIF(Recieve_Name IS NULL, '0', '1' || UPPER(Recieve_Name)) || ASCII_CHAR(1) || CAST(Message_Date AS VARCHAR(24)));
+CREATE DESCENDING INDEX IX_Idx_RNameDate_D ON Message_IdxTbl
+  COMPUTED BY (IIF(Recieve_Name IS NULL, '0', '1' || UPPER(Recieve_Name)) || ASCII_CHAR(1) || CAST(Message_Date AS VARCHAR(24)));
+CREATE ASCENDING INDEX IX_Idx_RAddrDate_A ON Message_IdxTbl
+  COMPUTED BY (IIF(Recieve_Address IS NULL, '0', '1' || UPPER(Recieve_Address)) || ASCII_CHAR(1) || CAST(Message_Date AS VARCHAR(24)));
+CREATE DESCENDING INDEX IX_Idx_RAddrDate_D ON Message_IdxTbl
+  COMPUTED BY (IIF(Recieve_Address IS NULL, '0', '1' || UPPER(Recieve_Address)) || ASCII_CHAR(1) || CAST(Message_Date AS VARCHAR(24)));
+CREATE ASCENDING INDEX IX_Idx_SubjectDate_A ON Message_IdxTbl
+  COMPUTED BY (IIF(Message_Subject IS NULL, '0', '1' || UPPER(Message_Subject)) || ASCII_CHAR(1) || CAST(Message_Date AS VARCHAR(24)));
+CREATE DESCENDING INDEX IX_Idx_SubjectDate_D ON Message_IdxTbl
+  COMPUTED BY (IIF(Message_Subject IS NULL, '0', '1' || UPPER(Message_Subject)) || ASCII_CHAR(1) || CAST(Message_Date AS VARCHAR(24)));
 -- The body column shows and orders by the body's first 100 characters.
-CREATE ASCENDING INDEX IX_Idx_Body_A ON Message_IdxTbl
-  COMPUTED BY (UPPER(CAST(SUBSTRING(MailBody FROM 1 FOR 100) AS VARCHAR(100))));
-CREATE DESCENDING INDEX IX_Idx_Body_D ON Message_IdxTbl
-  COMPUTED BY (UPPER(CAST(SUBSTRING(MailBody FROM 1 FOR 100) AS VARCHAR(100))));
+CREATE ASCENDING INDEX IX_Idx_BodyDate_A ON Message_IdxTbl
+  COMPUTED BY (IIF(CAST(SUBSTRING(MailBody FROM 1 FOR 100) AS VARCHAR(100)) IS NULL, '0', '1' || UPPER(CAST(SUBSTRING(MailBody FROM 1 FOR 100) AS VARCHAR(100)))) || ASCII_CHAR(1) || CAST(Message_Date AS VARCHAR(24)));
+CREATE DESCENDING INDEX IX_Idx_BodyDate_D ON Message_IdxTbl
+  COMPUTED BY (IIF(CAST(SUBSTRING(MailBody FROM 1 FOR 100) AS VARCHAR(100)) IS NULL, '0', '1' || UPPER(CAST(SUBSTRING(MailBody FROM 1 FOR 100) AS VARCHAR(100)))) || ASCII_CHAR(1) || CAST(Message_Date AS VARCHAR(24)));
 
 -- The file name lives in the raw table; the list ordered by it reads the raw
 -- table through these and joins the index row.
-CREATE ASCENDING INDEX IX_Dat_FileName_A ON Message_DatTBL COMPUTED BY (UPPER(Message_FileName));
-CREATE DESCENDING INDEX IX_Dat_FileName_D ON Message_DatTBL COMPUTED BY (UPPER(Message_FileName));
+CREATE ASCENDING INDEX IX_Dat_FileNameDate_A ON Message_DatTBL
+  COMPUTED BY (IIF(Message_FileName IS NULL, '0', '1' || UPPER(Message_FileName)) || ASCII_CHAR(1) || CAST(Message_Date AS VARCHAR(24)));
+CREATE DESCENDING INDEX IX_Dat_FileNameDate_D ON Message_DatTBL
+  COMPUTED BY (IIF(Message_FileName IS NULL, '0', '1' || UPPER(Message_FileName)) || ASCII_CHAR(1) || CAST(Message_Date AS VARCHAR(24)));
 
 -- Registration always writes both rows; the outer join still lists a message
 -- whose raw row is missing, so that it can be seen and deleted.

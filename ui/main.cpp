@@ -11,14 +11,28 @@
 #include "ui/ThemeStyles.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTimer>
+#include <QWindow>
 #include <optional>
 
 using namespace korvessa;
 
 namespace {
+
+// The archive opens on this thread, and a first start makes it first: the
+// window is painted before that, or it would stand as an empty frame until
+// the archive is open.
+void showPainted(QWidget& window) {
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!window.windowHandle()->isExposed() && waited.elapsed() < 1000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    window.repaint();
+}
 
 // Runs the program until its window closes. The arguments of the next start
 // when it is to start again.
@@ -59,7 +73,7 @@ std::optional<QStringList> run() {
     }
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &window, &QWidget::close);
-    window.show();
+    showPainted(window);
     window.openArchive();
 
     // The splash stays for a second after everything is up, however long that took.

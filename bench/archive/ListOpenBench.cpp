@@ -1,7 +1,9 @@
 // archive_list_bench ARCHIVE [SCROLL_ROWS]: the archive list on a large
 // archive, on the embedded engine, as the grid uses it.
 //
-//   first rows      connect, count and show the first 40 rows
+//   first rows      connect, read the first page and show its first 40
+//                   rows; then the time the count on its own connection
+//                   takes to arrive
 //   sort click      each column, descending and ascending: time to the first
 //                   40 rows
 //   last row        Ctrl+End in the newest-first list: time to the last 40 rows
@@ -13,9 +15,55 @@
 //
 // bench/archive/run.sh builds the archives and runs it.
 //
-// Results, 2026-12-13, 2 shared cores (load average 8-10), archives made by
-// `search-bench build` and given the file-name indexes by `korvessa-cli
-// reindex --yes`:
+// Results with the first page shown at once, the count on a second
+// connection and the order indexes (each text column's value, then the
+// date), 2026-12-13, 2 shared cores, archives made by `search-bench build`
+// (the file-name indexes included), copied, and given the order indexes by
+// `korvessa-cli reindex --yes` (4 min 58 s at 1,000,000, 17 s at 100,000),
+// build of branch perf-list; commands as below, XDG_CONFIG_HOME set aside:
+//   archive_list_bench a1m-ord.fdb 1000   (load 2.2 -> 2.0, then 3.0 -> 2.6)
+//     first rows 0.046 s / 0.077 s (before: 0.76 s with the file in the page
+//     cache, 4.9 s on a quiet machine, 7.8 s under load: the count); the
+//     count arrives 0.87 s / 3.38 s later; every sort click 0.007-0.084 s to
+//     the first rows; the last rows of every order 0.011-0.045 s (before:
+//     account 5.4-5.7 s, receiver name and address 5.0-6.5 s, sender address
+//     20 s, subject ascending 22 s), except the file name: 5.3-5.6 s /
+//     6.4-8.3 s (see below); Ctrl+End 0.012 / 0.013 s; 40 rows at each
+//     twentieth 32.8 / 29.8 s; peak 92 MB, resident 59-70 MB; whole process
+//     45 / 49 s (before: 141 s).
+//   archive_list_bench a100k-new.fdb 100000   (load 3.0 -> 2.5)
+//     first rows 0.027 s, counted 0.071 s later; sort clicks 0.006-0.016 s;
+//     last rows 0.018-0.031 s, file name 0.46 s; 40 rows at each twentieth
+//     2.1 s; scrolling all 100,000 rows 2.9 s; peak 79 MB, resident 71-75 MB.
+//   archive_list_bench a1m.fdb 1000   (the archive without the order indexes,
+//   as one made elsewhere; load 2.5)
+//     first rows 0.040 s, counted 3.3 s later; last rows as before the
+//     order indexes: account 5.5-6.3 s, sender address 21 s, subject
+//     ascending 22 s, file name 4.6 s; the others 0.008-0.023 s.
+//   The file name's last rows: a message whose raw row is missing ends the
+//   list in both directions, and only a read of the whole index table with
+//   a look-up in the raw table per row finds such messages (none in these
+//   archives): `select count(*) from Message_IdxTbl i where not exists
+//   (select 1 from Message_DatTBL r where r.Message_ID = i.Message_ID and
+//   r.Message_Date = i.Message_Date)` in isql-fb takes 9.8 s at 1,000,000
+//   (6.2 million fetches) under load. That read is this order's floor.
+//   40 rows at each twentieth: a part in the middle is reached by the
+//   engine skipping rows (OFFSET) from the nearer end, about 1.5 s per
+//   quarter of a million rows; nothing here changes it.
+//   Import cost of the order indexes (they replace the single-column ones
+//   of the same columns in a new archive): CPU of `korvessa-cli import` of
+//   bench/import's 10,000 mails into a fresh archive, old and new build
+//   alternating (load 0.8-2.9): user 9.69 / 8.24 / 8.57 s before, 10.12 /
+//   9.44 s after (about +8 %); elapsed 15.9 / 15.2 / 19.0 s before, 17.2 /
+//   16.4 s after. `bench/import/run.sh BUILD DIR 2`, alternating builds,
+//   load 1.5-2.5: ratio 0.761 / 0.812 / 0.846 / 0.514 before, 0.796 / 0.663
+//   / 0.459 / 0.584 after (the forced page writes swing with other
+//   checkouts' disk use); with 3 rounds at load 1.8-2.6 before: 0.811 /
+//   0.841 / 0.901. Index leaf pages of that archive: 5.2 MB before, 9.7 MB
+//   after (archive 782 MB either way: the file grows in steps).
+//
+// Earlier results, before the count moved to a second connection and
+// before the order indexes (load average 8-10 unless said):
 //   archive_list_bench archive-100k.fdb
 //     first rows 0.50 s (connect + count + 40 rows); every sort click, both
 //     directions, 0.06-0.43 s to the first rows (file name 0.06 / 0.43 s;
@@ -37,6 +85,10 @@
 //     rows; last rows 0.006-0.020 s for id, date and sender name, 5.0-6.5 s
 //     for the account and 18-20 s for the sender address (long runs of equal
 //     keys); resident 58 MB with the list open.
+//   The same, load 3.3 -> 3.3, file in the page cache: first rows 0.76 s;
+//     last rows: account 5.4-5.7 s, sender address 19.8-20.2 s, receiver
+//     5.1-6.5 s, subject ascending 21.8 s, file name 5.2-5.7 s; 40 rows at
+//     each twentieth 32.1 s; whole process 141 s.
 #include "archive/ListControls.h"
 #include "archive/TDm_Ldb.h"
 
@@ -105,8 +157,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     showRows(table, 0);
+    std::printf("first rows (connect + first page + 40 rows shown): %.3f s\n", seconds(clock));
+    QElapsedTimer counting;
+    counting.start();
+    while (!table.model().rowsKnown()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const int rows = table.model().rowCount();
-    std::printf("first rows of %d (connect + count + 40 rows shown): %.3f s\n", rows, seconds(clock));
+    std::printf("rows counted in the background: %d after another %.3f s\n", rows, counting.nsecsElapsed() / 1e9);
     memory("with the list open");
 
     ListSortToggle toggle;

@@ -5,8 +5,8 @@
 #   DATA_DIR (default /work/bench-data) holds archive-100k.fdb and
 #   archive-1m.fdb; a missing one is made by search-bench (about 5 and 60
 #   minutes on a busy 2-core machine). The benchmark runs on a copy, which
-#   gets the file-name indexes through `korvessa-cli reindex --yes` when the
-#   archive was made without them.
+#   gets the list's order indexes through `korvessa-cli reindex --yes` when
+#   the archive was made without them (about 3 minutes at 1,000,000).
 set -euo pipefail
 build=$(realpath "$1")
 data=${2:-/work/bench-data}

@@ -45,12 +45,70 @@
 // signatures in a narrow table of their own keyed by (date, id), found by the
 // date alone, gave 0.51 s for 見積 against 0.72 s (isql, load 9-11): a
 // schema change for created archives (reindex) and for registration.
+//
+// Measured as a design study, not built: candidates driving the search
+// instead of the rows (`slice-probe COPY`, bench/search/SliceProbe.cpp, on a
+// copy of the archive; 2026-12-13). Messages get a number; for every complete
+// block of 1024 numbers one row per signature bit holds the bitmap of the
+// members that have it, and one row holds the members' days. A search reads
+// the slices of the bits its lines need, combines them per block (AND within
+// a line, AND/OR between lines), drops members whose day is outside the
+// range, puts the candidates' numbers into a temporary table and reads the
+// list's statement over them (joined by number, the view's columns named as
+// the view's) with the exact condition; the incomplete last block is read
+// whole. Every search returned exactly the full scan's rows. Processor time,
+// median of 3, all rows read as `run` reads them:
+//
+//   100,000 mails (load 2.5-2.8)   candidates  rows   slices  hand-off  list    total  (today)
+//   見積                                3,731  2,992   0.007    0.042    0.156   0.205  (0.75-0.80)
+//   見積 or 納期                        7,192  5,924   0.009    0.078    0.333   0.421  (0.90-1.04)
+//   見積 and 納期                         780     83   0.007    0.009    0.014   0.030  (0.70-1.22)
+//   請求書を or meeting                 4,650  4,011   0.019    0.046    0.292   0.357  (0.80-0.86)
+//   a second run on the same copy (load 1.5-1.8), totals: 0.234, 0.505, 0.047, 0.436 s;
+//   a third (load 2.4): 見積 or 納期 0.553 s
+//   1,000,000 mails, range 2020-2026 (147,264 of them; load 2.2-4.6):
+//   見積                                5,141  4,431   0.037    0.060    0.273   0.371  (1.31)
+//   見積 or 納期                       10,286  8,776   0.070    0.126    0.563   0.759  (1.50)
+//   見積 and 納期                         725    112   0.059    0.008    0.013   0.080  (1.05)
+//   請求書を or meeting                 6,495  5,915   0.156    0.071    0.386   0.613  (1.34)
+//
+// Matching the candidates first and handing only the matching keys to the
+// list costs more (100k: 0.29, 0.50, 0.04, 0.40 s; 1M: 0.52, 1.09, 0.12,
+// 0.79 s). Building the slices: 79-93 us processor per message (97 blocks,
+// 397,506 slice rows at 100k: 7.9 s processor, 11.5 s elapsed with forced
+// writes; 976 blocks at 1M: 92 s), about 6 % of a registration's 1.5 ms.
+// The floor is the list's own read of the matching rows, not the search:
+// reading 5,924 rows costs 0.21 s at 100k and 8,776 rows 0.51 s at 1M
+// (the list's statement over the matching keys alone), so 見積 or 納期
+// cannot reach 0.3 s / 0.5 s to all rows on this engine however the
+// candidates are found. In the engine (isql, SET STATS, the 5,924 rows of
+// 見積 or 納期 at 100k): the rows by number 0.02 s, with the raw row 0.05 s,
+// the body's first 100 characters cut from each body 0.09 s, sorting 0.02 s,
+// the exact match of the bodies 0.14 s; the rest of the 0.33 s is the
+// driver turning the rows into values. Matching the body as bytes (UTF-8
+// cast to OCTETS, exact for lines without cased letters) makes that match
+// a third cheaper (full scan of 見積: 0.64 s against 0.86 s processor).
+// `search-bench run` on a copy of the 100,000 at this version (load 2.0-3.5),
+// processor for all rows, which now include the list's count of the rows:
+// signatures 見積 1.87 s, 見積 or 納期 1.89 s, 見積 and 納期 2.17 s, 請求書を
+// or meeting 1.99 s; full scan (the floor for an archive made elsewhere,
+// which has no signatures) 2.12, 4.16, 3.63, 7.51 s.
+// What building it needs beyond the study: a number and a not-yet-sliced
+// row written in each registration's transaction, blocks built after commit
+// in a transaction of their own, so that two importers building the same
+// block meet on its key and the loser simply rolls back (a message committed
+// after its block was built stays in the not-yet-sliced rows, which every
+// search reads); the list reading from the candidate table as a source named
+// like the view, with its row count taken on the same connection (the
+// temporary table is per connection); and `reindex` numbering and slicing
+// older archives.
 #include "archive/ArchiveCreation.h"
 #include "archive/ArchiveSearch.h"
 #include "archive/ArchiveTable.h"
 #include "archive/BodySignature.h"
 #include "archive/BodySignatureStore.h"
 #include "archive/TDm_Ldb.h"
+#include "ProcessorTime.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -94,14 +152,6 @@ QString mailBody(QRandomGenerator& rng) {
     for (const auto& [keyword, perThousand] : kKeywords)
         if (rng.bounded(1000) < perThousand) body.insert(rng.bounded(body.size()), keyword);
     return body;
-}
-
-// Processor time of the whole process, the embedded engine included: on a
-// shared machine it varies far less than the elapsed time.
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 long peakKilobytes() {

@@ -3,7 +3,10 @@
 #include "archive/ArchiveCreation.h"
 #include "archive/MessageForArchive.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpSocket>
 #include <ctime>
@@ -46,6 +49,23 @@ QByteArray TestArchive::storedBytes(const QString& messageId) const {
     query.addBindValue(messageId);
     EXPECT_TRUE(query.exec());
     return query.next() ? query.value(0).toByteArray() : QByteArray();
+}
+
+bool waitUntilCounted(const ArchiveListModel& model) {
+    QDeadlineTimer patience(120000);
+    while (!model.rowsKnown() && !patience.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return model.rowsKnown();
+}
+
+void addBulkRows(const QSqlDatabase& db, int rows) {
+    QSqlQuery fill(db);
+    fill.prepare("insert into Message_IdxTbl (Message_ID, Message_Date, MailBody) "
+                 "select '<bulk' || n || '>', dateadd(n minute to timestamp '2020-01-01 00:00'), "
+                 "rpad('', 5000, 'x') from (with recursive counter (n) as (select 0 from rdb$database "
+                 "union all select n + 1 from counter where n < ?) select n from counter)");
+    fill.addBindValue(rows - 1);
+    ASSERT_TRUE(fill.exec()) << fill.lastError().text().toStdString();
 }
 
 bool serverAnswers() {

@@ -50,6 +50,14 @@ private:
 // Whether the test server answers on 127.0.0.1:3050 (./test.sh starts it).
 bool serverAnswers();
 
+// Runs the event loop until the list's rows are counted (a generous bound
+// keeps a count that never arrives from hanging the test); whether they were.
+bool waitUntilCounted(const ArchiveListModel& model);
+
+// `rows` (at most 1,000) index rows without raw rows, '<bulk0>' the oldest, one minute apart
+// from 2020-01-01 00:00 on, each body 5,000 characters.
+void addBulkRows(const QSqlDatabase& db, int rows);
+
 // A small mail written into `folder`, with the headers the record is read
 // from.
 QString writeMail(const QString& folder, const QString& fileName, const QString& messageId, const QString& date,

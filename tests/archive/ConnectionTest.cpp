@@ -233,7 +233,10 @@ TEST(ArchiveStartup, FreshStartOpensTheDefaultAndOnlyAnEmptyHostTakesTheLock) {
         start.takeLock(settings);
         EXPECT_FALSE(start.emb_Flg());
         EXPECT_FALSE(start.Semafore_Flg());
+        // Made when the data module opens it, after the window is shown.
+        EXPECT_FALSE(QFile::exists(dataFolder + "archive.fdb"));
         start.openArchive(settings);
+        EXPECT_TRUE(QFile::exists(dataFolder + "archive.fdb"));
         EXPECT_EQ(start.dataModule().windowTitle(), "Korvessa管理 -- archive.fdb");
         EXPECT_EQ(readFormTitle(dataFolder), "Korvessa管理 -- archive.fdb");
         EXPECT_TRUE(start.dataModule().FDTbl1().tryOpen());

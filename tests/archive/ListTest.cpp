@@ -2,8 +2,12 @@
 // rows fetched a batch at a time with only the start of each body.
 #include "archive/ArchiveTable.h"
 #include "archive/ListControls.h"
+#include "archive/ListIndexes.h"
 #include "tests/archive/ArchiveTestSupport.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QSqlError>
 #include <QSet>
 #include <QSqlQuery>
@@ -14,23 +18,29 @@ using namespace korvessa::test;
 
 namespace {
 
+struct TestMail {
+    const char* id;
+    const char* date;
+    const char* subject;
+};
+
 class ArchiveList : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(archive.ready()) << archive.creationError().toStdString();
+        addMails({{"<b@x>", "Tue, 30 Apr 2024 09:00:00 +0900", "さ件名"},
+                  {"<c@x>", "Wed, 01 May 2024 13:45:00 +0900", "あ件名"},
+                  {"<a@x>", "Mon, 29 Apr 2024 23:59:59 +0900", "か件名"}},
+                 QString(300, u'本') + "\r\n");
+    }
+
+    // Each mail in a file named after its id's local part.
+    void addMails(std::initializer_list<TestMail> mails, const QString& body) {
         MessageRegistrar registrar(archive.db());
-        const struct {
-            const char* id;
-            const char* date;
-            const char* subject;
-        } rows[] = {
-            {"<b@x>", "Tue, 30 Apr 2024 09:00:00 +0900", "さ件名"},
-            {"<c@x>", "Wed, 01 May 2024 13:45:00 +0900", "あ件名"},
-            {"<a@x>", "Mon, 29 Apr 2024 23:59:59 +0900", "か件名"},
-        };
-        for (const auto& r : rows) {
-            const QString path = writeMail(archive.folder(), QString::fromLatin1(r.id).mid(1, 1) + ".eml",
-                                           r.id, r.date, QString::fromUtf8(r.subject), QString(300, u'本') + "\r\n");
+        for (const TestMail& m : mails) {
+            const QString id = QString::fromLatin1(m.id);
+            const QString path = writeMail(archive.folder(), id.mid(1, id.indexOf(u'@') - 1) + ".eml", id, m.date,
+                                           QString::fromUtf8(m.subject), body);
             ASSERT_FALSE(registrar.registerMessage(readForRegistration(path)).failed());
         }
     }
@@ -121,26 +131,49 @@ TEST_F(ArchiveList, OpeningAClosedConnectionConnectsFirst) {
 }
 
 TEST_F(ArchiveList, LargeArchiveIsReadAPageAtATime) {
-    QSqlQuery fill(archive.db());
-    ASSERT_TRUE(fill.exec("insert into Message_IdxTbl (Message_ID, Message_Date, MailBody) "
-                          "select '<bulk' || n || '>', dateadd(n minute to timestamp '2020-01-01 00:00'), "
-                          "rpad('', 5000, 'x') from (with recursive counter (n) as (select 0 from rdb$database "
-                          "union all select n + 1 from counter where n < 999) select n from counter)"))
-        << fill.lastError().text().toStdString();
+    addBulkRows(archive.db(), 1000);
     ASSERT_TRUE(table().tryOpen());
     ArchiveListModel& model = table().model();
-    EXPECT_EQ(model.rowCount(), 1003) << "the row count is known at once";
     EXPECT_LE(model.heldRows(), ArchiveListModel::kPageRows) << "only the first rows are read";
+    ASSERT_TRUE(waitUntilCounted(model));
+    EXPECT_EQ(model.rowCount(), 1003);
+    EXPECT_LE(model.heldRows(), ArchiveListModel::kPageRows) << "counting reads no rows into the list";
     EXPECT_EQ(table().fieldAt(1002, "MESSAGE_ID").toString(), "<bulk0>") << "the oldest, read from the end";
     EXPECT_EQ(model.index(500, 0).data().toString(), "<bulk502>");
     EXPECT_LE(model.heldRows(), 3 * ArchiveListModel::kPageRows);
 }
 
+// The indexes an archive may have: those this program creates, only the
+// raw table's file-name indexes (an archive of an earlier version), none (an
+// archive made elsewhere).
+enum class Indexes { Ordered, FileNameOnly, None };
+
+void keepOnly(const QSqlDatabase& db, Indexes indexes) {
+    if (indexes == Indexes::Ordered) return;
+    QSqlQuery query(db);
+    ASSERT_TRUE(query.exec("select trim(RDB$INDEX_NAME) from RDB$INDICES where RDB$INDEX_NAME containing 'DATE_' "
+                           "and RDB$INDEX_NAME not starting with 'IX_IDX_DATE'"));
+    QStringList names;
+    while (query.next()) names << query.value(0).toString();
+    ASSERT_EQ(names.size(), orderIndexCount());
+    for (const QString& name : names) ASSERT_TRUE(query.exec("DROP INDEX " + name)) << name.toStdString();
+    ASSERT_FALSE(listIndexKinds(db).dateTieBreaks);
+    if (indexes == Indexes::FileNameOnly) {
+        ASSERT_TRUE(query.exec("CREATE ASCENDING INDEX IX_Dat_FileName_A ON Message_DatTBL COMPUTED BY "
+                               "(UPPER(Message_FileName))"));
+        ASSERT_TRUE(query.exec("CREATE DESCENDING INDEX IX_Dat_FileName_D ON Message_DatTBL COMPUTED BY "
+                               "(UPPER(Message_FileName))"));
+        ASSERT_TRUE(listIndexKinds(db).fileName);
+    }
+}
+
+using PagingCase = std::tuple<const char*, Indexes>;
+
 // A list longer than what the model holds, in orders with runs of equal
 // keys (short ones, and one longer than a read from the end holds), empty
 // keys and messages without a raw row: wherever the grid reads, the row is
-// the one the whole statement has at that place.
-class ListPaging : public ArchiveList, public ::testing::WithParamInterface<std::tuple<const char*, bool>> {
+// the one the whole statement has at that place, with each kind of indexes.
+class ListPaging : public ArchiveList, public ::testing::WithParamInterface<PagingCase> {
 protected:
     static void fillArchive(const QSqlDatabase& db) {
         QSqlQuery fill(db);
@@ -162,13 +195,9 @@ protected:
 };
 
 TEST_P(ListPaging, EveryRowIsWhereTheStatementPutsIt) {
-    const auto [order, fileNameIndexes] = GetParam();
+    const auto [order, indexes] = GetParam();
     fillArchive(archive.db());
-    if (!fileNameIndexes) {
-        QSqlQuery drop(archive.db());
-        ASSERT_TRUE(drop.exec("DROP INDEX IX_Dat_FileName_A"));
-        ASSERT_TRUE(drop.exec("DROP INDEX IX_Dat_FileName_D"));
-    }
+    keepOnly(archive.db(), indexes);
     QString error;
     ASSERT_TRUE(table().setIndexFieldNames(order, &error)) << error.toStdString();
     std::optional<QSqlQuery> all = table().selectRows(true, &error);
@@ -180,6 +209,7 @@ TEST_P(ListPaging, EveryRowIsWhereTheStatementPutsIt) {
 
     ASSERT_TRUE(table().tryOpen()) << table().lastError().toStdString();
     ArchiveListModel& model = table().model();
+    ASSERT_TRUE(waitUntilCounted(model));
     ASSERT_EQ(model.rowCount(), expected.size());
     const int last = model.rowCount() - 1;
     QList<int> visits;
@@ -199,13 +229,204 @@ TEST_P(ListPaging, EveryRowIsWhereTheStatementPutsIt) {
     EXPECT_TRUE(model.lastError().isEmpty()) << model.lastError().toStdString();
 }
 
+std::string pagingCaseName(const ::testing::TestParamInfo<PagingCase>& paging) {
+    const char* indexes[] = {"OrderIndexes", "FileNameIndexesOnly", "NoIndexes"};
+    return QString::fromLatin1(std::get<0>(paging.param)).replace(u':', u'_').toStdString() + '_' +
+           indexes[static_cast<int>(std::get<1>(paging.param))];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Orders, ListPaging,
-    ::testing::Values(std::make_tuple("MESSAGE_DATE:D", true), std::make_tuple("MESSAGE_DATE:A", true),
-                      std::make_tuple("RECIEVE_NAME:D", true), std::make_tuple("RECIEVE_NAME:A", true),
-                      std::make_tuple("SENDER_NAME:D", true), std::make_tuple("SENDER_NAME:A", true),
-                      std::make_tuple("MESSAGE_FILENAME:A", true), std::make_tuple("MESSAGE_FILENAME:D", true),
-                      std::make_tuple("MESSAGE_FILENAME:A", false), std::make_tuple("MESSAGE_FILENAME:D", false)));
+    ::testing::Combine(::testing::Values("MESSAGE_DATE:D", "MESSAGE_DATE:A", "RECIEVE_NAME:D", "RECIEVE_NAME:A",
+                                         "SENDER_NAME:D", "SENDER_NAME:A", "MESSAGE_FILENAME:A", "MESSAGE_FILENAME:D"),
+                       ::testing::Values(Indexes::Ordered, Indexes::FileNameOnly, Indexes::None)),
+    pagingCaseName);
+
+TEST_F(ArchiveList, EqualValuesComeByDateAndReindexGivesAnArchiveTheOrderIndexes) {
+    addMails({{"<s1@x>", "Thu, 02 May 2024 10:00:00 +0900", "same"},
+              {"<s2@x>", "Tue, 30 Apr 2024 10:00:00 +0900", "SAME"},
+              {"<s3@x>", "Fri, 03 May 2024 10:00:00 +0900", "Same"},
+              {"<s4@x>", "Wed, 01 May 2024 10:00:00 +0900", "same"},
+              {"<s5@x>", "Wed, 01 May 2024 11:00:00 +0900", "samf"}},
+             QStringLiteral("本文です。\r\n"));
+    QSqlQuery empty(archive.db());
+    ASSERT_TRUE(empty.exec("update Message_IdxTbl set Message_Subject = '' where Message_ID = '<a@x>'"));
+    ASSERT_TRUE(empty.exec("update Message_IdxTbl set Message_Subject = null where Message_ID = '<c@x>'"));
+    ASSERT_TRUE(listIndexKinds(archive.db()).dateTieBreaks) << "a new archive has them";
+    table().setFilter("MESSAGE_ID <> ?", {QStringLiteral("<b@x>")});
+    QString error;
+    ASSERT_TRUE(table().setIndexFieldNames("MESSAGE_SUBJECT:A", &error)) << error.toStdString();
+    ASSERT_TRUE(table().tryOpen());
+    EXPECT_EQ(column(0), (QStringList{"<c@x>", "<a@x>", "<s2@x>", "<s4@x>", "<s1@x>", "<s3@x>", "<s5@x>"}));
+    ASSERT_TRUE(table().setIndexFieldNames("MESSAGE_SUBJECT:D", &error));
+    EXPECT_EQ(column(0), (QStringList{"<s5@x>", "<s3@x>", "<s1@x>", "<s4@x>", "<s2@x>", "<a@x>", "<c@x>"}));
+
+    // Without them the order by value stays; reindex's addition brings them back.
+    table().close();
+    keepOnly(archive.db(), Indexes::None);
+    ASSERT_TRUE(table().tryOpen());
+    EXPECT_EQ(column(0).mid(0, 1), QStringList{"<s5@x>"});
+    EXPECT_EQ(column(0).mid(5), (QStringList{"<a@x>", "<c@x>"}));
+    table().close();
+    ASSERT_TRUE(addOrderIndexes(archive.db(), &error)) << error.toStdString();
+    EXPECT_TRUE(listIndexKinds(archive.db()).dateTieBreaks);
+    ASSERT_TRUE(table().tryOpen());
+    EXPECT_EQ(column(0), (QStringList{"<s5@x>", "<s3@x>", "<s1@x>", "<s4@x>", "<s2@x>", "<a@x>", "<c@x>"}));
+}
+
+// The rows are counted on a second connection while the first page shows,
+// on the embedded engine and on the test server.
+class ListCount : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        const QString host = QString::fromLatin1(GetParam());
+        if (!host.isEmpty() && !serverAnswers())
+            GTEST_SKIP() << "no Firebird server on 127.0.0.1:3050; start one with "
+                            "scripts/test-services/firebird-server.sh start (./test.sh does)";
+        archive = std::make_unique<TestArchive>(host);
+        ASSERT_TRUE(archive->ready()) << archive->creationError().toStdString();
+        addBulkRows(archive->db(), 1000);
+    }
+
+    ArchiveTable& table() { return archive->dataModule().FDTbl1(); }
+    ArchiveListModel& model() { return table().model(); }
+    QString idAt(int row) { return table().fieldAt(row, "MESSAGE_ID").toString(); }
+    // Index rows of more than one page, and fewer than all of them.
+    void keepNewest(int rows) {
+        table().setFilter("MESSAGE_DATE >= ?", {QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(60 * (1000 - rows))});
+    }
+
+    std::unique_ptr<TestArchive> archive;
+};
+
+TEST_P(ListCount, FirstPageShowsAtOnceAndTheCountSettlesTheRows) {
+    ASSERT_TRUE(table().tryOpen()) << table().lastError().toStdString();
+    // The count's result waits for the event loop: the list holds the first page.
+    EXPECT_FALSE(model().rowsKnown());
+    EXPECT_EQ(model().rowCount(), ArchiveListModel::kPageRows);
+    EXPECT_TRUE(table().hasRows());
+    EXPECT_TRUE(model().canFetchMore({}));
+    EXPECT_EQ(idAt(0), "<bulk999>");
+    QList<std::pair<int, int>> inserted;
+    QObject::connect(&model(), &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex&, int first, int last) { inserted.append({first, last}); });
+    ASSERT_TRUE(waitUntilCounted(model()));
+    EXPECT_EQ(inserted, (QList<std::pair<int, int>>{{ArchiveListModel::kPageRows, 999}}));
+    EXPECT_EQ(model().rowCount(), 1000);
+    EXPECT_FALSE(model().canFetchMore({}));
+    EXPECT_EQ(idAt(999), "<bulk0>");
+    EXPECT_EQ(idAt(500), "<bulk499>");
+    EXPECT_TRUE(model().lastError().isEmpty()) << model().lastError().toStdString();
+}
+
+TEST_P(ListCount, ScrollingToTheEndBeforeTheCountFindsWhereTheRowsEnd) {
+    keepNewest(600);
+    ASSERT_TRUE(table().tryOpen()) << table().lastError().toStdString();
+    int fetches = 0;
+    while (model().canFetchMore({}) && fetches++ < 10) model().fetchMore({});
+    EXPECT_EQ(fetches, 2) << "a page, then the short page that ends the list";
+    EXPECT_TRUE(model().rowsKnown());
+    EXPECT_EQ(model().rowCount(), 600);
+    EXPECT_EQ(idAt(599), "<bulk400>");
+    // The count no longer runs: nothing changes the rows afterwards.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(model().rowCount(), 600);
+}
+
+TEST_P(ListCount, ACountOfRowsNoLongerShownIsDropped) {
+    ASSERT_TRUE(table().tryOpen()) << table().lastError().toStdString();
+    ASSERT_FALSE(model().rowsKnown());
+    // A search while the whole archive is counted: its own count settles it.
+    keepNewest(600);
+    ASSERT_TRUE(table().tryOpen()) << table().lastError().toStdString();
+    ASSERT_TRUE(waitUntilCounted(model()));
+    EXPECT_EQ(model().rowCount(), 600);
+    // One that fits in the first page needs no count; the one started for
+    // the previous rows never arrives.
+    ASSERT_TRUE(table().tryOpen());
+    keepNewest(10);
+    ASSERT_TRUE(table().tryOpen());
+    EXPECT_TRUE(model().rowsKnown());
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+    }
+    EXPECT_EQ(model().rowCount(), 10);
+    EXPECT_EQ(idAt(9), "<bulk990>");
+}
+
+TEST_P(ListCount, ASortClickWhileCountingKeepsTheCount) {
+    ASSERT_TRUE(table().tryOpen()) << table().lastError().toStdString();
+    ASSERT_FALSE(model().rowsKnown());
+    ListSortToggle toggle;
+    QString error;
+    ASSERT_TRUE(toggle.DBGrid1TitleClick(table(), "MESSAGE_ID", &error)) << error.toStdString();
+    EXPECT_FALSE(model().rowsKnown());
+    EXPECT_EQ(idAt(0), "<bulk9>");
+    ASSERT_TRUE(waitUntilCounted(model()));
+    EXPECT_EQ(model().rowCount(), 1000);
+    EXPECT_EQ(idAt(999), "<bulk0>") << "the last row, read from the end";
+    // The next click re-orders rows already counted.
+    ASSERT_TRUE(toggle.DBGrid1TitleClick(table(), "MESSAGE_ID", &error));
+    EXPECT_TRUE(model().rowsKnown());
+    EXPECT_EQ(model().rowCount(), 1000);
+    EXPECT_EQ(idAt(0), "<bulk0>");
+    EXPECT_EQ(idAt(999), "<bulk9>");
+}
+
+TEST_P(ListCount, ACountThatFailsLeavesTheListGrowingToItsEnd) {
+    // Only an old row makes the condition fail: the first page reads, the count does not.
+    table().setFilter("1 / iif(MESSAGE_ID = '<bulk5>', 0, 1) = ?", {1});
+    ASSERT_TRUE(table().tryOpen()) << table().lastError().toStdString();
+    EXPECT_FALSE(model().rowsKnown());
+    QDeadlineTimer patience(120000);
+    while (model().lastError().isEmpty() && !patience.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_FALSE(model().lastError().isEmpty()) << "the count's error is kept";
+    EXPECT_FALSE(model().rowsKnown());
+    ASSERT_TRUE(model().canFetchMore({}));
+    model().fetchMore({});
+    EXPECT_EQ(model().rowCount(), 2 * ArchiveListModel::kPageRows);
+    EXPECT_EQ(idAt(2 * ArchiveListModel::kPageRows - 1), "<bulk488>");
+}
+
+TEST_P(ListCount, ClosingWhileCountingLeavesNoAttachmentBehind) {
+    // The count's condition is slow for the older rows (and cheap for the
+    // first page and what a server sends ahead of it), so that closing comes
+    // while the engine still counts.
+    table().setFilter("MESSAGE_DATE > timestamp '2020-01-01 08:00' or (select count(*) from rdb$types a, rdb$types b "
+                      "where MAIL_VIEW.MESSAGE_ID is not null) > ?",
+                      {0});
+    ASSERT_TRUE(table().tryOpen()) << table().lastError().toStdString();
+    EXPECT_FALSE(model().rowsKnown());
+    const auto otherAttachments = [this] {
+        QSqlQuery others(archive->db());
+        EXPECT_TRUE(others.exec("select count(*) from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                                "and MON$SYSTEM_FLAG = 0"))
+            << others.lastError().text().toStdString();
+        return others.next() ? others.value(0).toInt() : -1;
+    };
+    QDeadlineTimer patience(60000);
+    while (otherAttachments() == 0 && !patience.hasExpired()) QThread::msleep(20);
+    EXPECT_EQ(otherAttachments(), 1) << "the count's own connection";
+    table().close();
+    EXPECT_EQ(model().rowCount(), 0);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(model().rowCount(), 0);
+    EXPECT_EQ(otherAttachments(), 0);
+    // The archive opens again as usual.
+    table().removeFilter();
+    ASSERT_TRUE(table().tryOpen());
+    ASSERT_TRUE(waitUntilCounted(model()));
+    EXPECT_EQ(model().rowCount(), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ListCount, ::testing::Values("", "127.0.0.1"),
+                         [](const ::testing::TestParamInfo<const char*>& engine) {
+                             return std::string(*engine.param ? "Server" : "Embedded");
+                         });
 
 TEST(ListFontSize, StepsByATenthAboveTenAndByOneBelow) {
     int size = 8;

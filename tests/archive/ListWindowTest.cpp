@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace korvessa;
@@ -86,6 +87,30 @@ TEST_F(ListWindow, TitleClicksSortAndDoubleClickAsksToShow) {
     table().close();
     Q_EMIT window.DBGrid1()->doubleClicked(QModelIndex());
     EXPECT_EQ(shown.count(), 1) << "nothing to show while the table is closed";
+}
+
+TEST_F(ListWindow, CtrlEndWhileTheRowsAreCountedEndsOnTheLastRow) {
+    addBulkRows(archive.db(), 1000);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(table().tryOpen());
+    ASSERT_FALSE(table().model().rowsKnown()) << "the count waits for the event loop";
+    QTableView* grid = window.DBGrid1();
+    grid->setCurrentIndex(table().model().index(0, 1));
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid->currentIndex().row(), ArchiveListModel::kPageRows - 1) << "the last row read so far";
+    ASSERT_TRUE(waitUntilCounted(table().model()));
+    EXPECT_EQ(grid->currentIndex().row(), 1001) << "the oldest of 1,002";
+    EXPECT_EQ(table().fieldAt(grid->currentIndex().row(), "MESSAGE_ID").toString(), "<bulk0>");
+
+    // Another key after Ctrl+End: the count leaves the cursor where it is.
+    table().close();
+    ASSERT_TRUE(table().tryOpen());
+    grid->setCurrentIndex(table().model().index(0, 1));
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntilCounted(table().model()));
+    EXPECT_EQ(grid->currentIndex().row(), 0);
 }
 
 TEST_F(ListWindow, FontStepsAndCloseWhileUndockedDocksBack) {

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -33,6 +34,8 @@ TDBListFrm::TDBListFrm(QWidget* parent) : QWidget(parent), grid_(new QTableView(
         if (table_ && table_->isOpen()) Q_EMIT rowDoubleClicked();
     });
     connect(grid_, &QWidget::customContextMenuRequested, this, &TDBListFrm::showPopup);
+    grid_->installEventFilter(this);
+    grid_->viewport()->installEventFilter(this);
     setCellFontSize(fontSize_);
 }
 
@@ -46,9 +49,27 @@ void TDBListFrm::setTable(ArchiveTable* table) {
         if (!layoutPending_) headerState_ = grid_->horizontalHeader()->saveState();
     });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        endWanted_ = false;
         if (layoutPending_) applyLayout();
         else grid_->horizontalHeader()->restoreState(headerState_);
     });
+    connect(model, &ArchiveListModel::rowsCounted, this, [this, model] {
+        if (!endWanted_ || model->rowCount() == 0) return;
+        endWanted_ = false;
+        const int column = grid_->currentIndex().isValid() ? grid_->currentIndex().column() : 0;
+        grid_->setCurrentIndex(model->index(model->rowCount() - 1, column));
+    });
+}
+
+bool TDBListFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        endWanted_ = key->key() == Qt::Key_End && key->modifiers().testFlag(Qt::ControlModifier) && table_ &&
+                     !table_->model().rowsKnown();
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        endWanted_ = false;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TDBListFrm::applyColumns(const ListColumns& columns) {

@@ -60,6 +60,7 @@ Q_SIGNALS:
     void fontSizeChanged(int points);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -80,6 +81,9 @@ private:
     ListColumns applied_;
     QByteArray headerState_;
     bool layoutPending_ = false;
+    // Ctrl+End was the last key while the rows were still being counted: the
+    // grid goes to the last row when the count arrives.
+    bool endWanted_ = false;
 };
 
 }  // namespace korvessa
