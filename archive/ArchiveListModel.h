@@ -37,12 +37,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void setColumnTitle(int column, const QString& title);
 
-    // Reads the first page of `statements` and, unless `knownRows` says how
-    // many rows the same condition gave or the first page holds them all,
-    // starts counting them. False, with `error`, when the engine refuses the
-    // statements.
-    bool open(const QSqlDatabase& db, const ListStatements& statements, QString* error,
-              std::optional<int> knownRows = std::nullopt);
+    // Reads the first page of `statements` and, unless the first page holds
+    // them all, starts counting the rows. False, with `error`, when the
+    // engine refuses the statements.
+    bool open(const QSqlDatabase& db, const ListStatements& statements, QString* error);
     // The same rows in another order: their count, known or still running,
     // carries over.
     bool reorder(const ListStatements& statements, QString* error);
