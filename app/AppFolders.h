@@ -20,6 +20,10 @@ struct AppFolders {
 
     QString workFolder() const { return MyAppDataPath + QStringLiteral("mail_dat/"); }
     QString tnefFolder() const { return workFolder() + QStringLiteral("2nd/"); }
+    // The copies of opened and dropped mail files: apart from the attachments
+    // written into the work folder, so that an attachment bearing the mail's
+    // own file name never replaces the mail (nor the mail the attachment).
+    QString mailCopyFolder() const { return workFolder() + QStringLiteral("mail/"); }
     QString sideFile(const QString& name) const { return MyAppDataPath + name; }
     // The HTML view's data folder: AppDataFolder + executable name + ".WebView2".
     QString htmlViewDataFolder() const;

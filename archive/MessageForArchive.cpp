@@ -89,9 +89,8 @@ void listOutlookParts(const OutlookItem& item, ShownMessage& shown) {
 // under that extension; it is read as the MIME message it is.
 bool isOutlookItem(const QString& path) {
     if (QFileInfo(path).suffix().compare(QLatin1String("msg"), Qt::CaseInsensitive) != 0) return false;
-    static const QByteArray kCompoundFileSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     QFile file(path);
-    return !file.open(QIODevice::ReadOnly) || file.read(8) == kCompoundFileSignature;
+    return !file.open(QIODevice::ReadOnly) || startsAsCompoundFile(file);
 }
 
 }  // namespace

@@ -16,18 +16,20 @@ QString ReplaceSlash(const QString& name) {
     return replaced.replace(u'/', u'_');
 }
 
-std::optional<MessagePart> findListedPart(const MimeMessageReader& mail, const QString& caption) {
+std::optional<MessagePart> findListedPart(const MimeMessageReader& mail, const ListedItem& item) {
+    int before = item.sameCaptionBefore;
     for (const MessagePart& part : messageParts(mail)) {
         if (!part.leaf.isAttachment) continue;
         const QString name = part.leaf.fileName.isEmpty() ? kUnnamedPartCaption : part.leaf.fileName;
-        if (name == caption || ReplaceSlash(part.description + QStringLiteral(".dat")) == caption) return part;
+        if (name != item.caption && ReplaceSlash(part.description + QStringLiteral(".dat")) != item.caption) continue;
+        if (before-- == 0) return part;
     }
     return std::nullopt;
 }
 
-bool SaveListedPart(const MimeMessageReader& mail, const QString& caption, const QString& path, QString& error) {
+bool SaveListedPart(const MimeMessageReader& mail, const ListedItem& item, const QString& path, QString& error) {
     error.clear();
-    const std::optional<MessagePart> part = findListedPart(mail, caption);
+    const std::optional<MessagePart> part = findListedPart(mail, item);
     if (!part || !(GMIME_IS_PART(part->object) || GMIME_IS_MESSAGE_PART(part->object))) return false;
     GError* openError = nullptr;
     // Decoded straight into the file: a large attachment never sits whole in memory.
@@ -43,11 +45,12 @@ bool SaveListedPart(const MimeMessageReader& mail, const QString& caption, const
     return written;
 }
 
-bool OutlookListedParts::saveListedPart(const QString& caption, const QString& path, QString& error) const {
+bool OutlookListedParts::saveListedPart(const ListedItem& listed, const QString& path, QString& error) const {
     error.clear();
+    int before = listed.sameCaptionBefore;
     for (int i = 1; i <= item_.AttachmentsCount(); ++i) {
         const OutlookAttachment& attachment = item_.AttachmentsItem(i);
-        if (attachment.text() != caption) continue;
+        if (attachment.text() != listed.caption || before-- > 0) continue;
         try {
             attachment.SaveAsFile(path);
             return true;

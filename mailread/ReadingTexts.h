@@ -6,5 +6,7 @@
 namespace korvessa::readingtext {
 
 inline const QString NotAMailFile = QStringLiteral("メールファイルではありません");
+// A mail file whose content could not be read or copied for reading.
+inline const QString MailUnreadable = QStringLiteral("** メール内容が読めませんでした **");
 
 }  // namespace korvessa::readingtext

@@ -23,10 +23,10 @@ QStringList filesIn(const QString& folder) {
 }
 
 // Unpacks one item; the text of the error that ended it, or empty.
-QString unpack(const MimeMessageReader& mail, const QString& caption, const AppFolders& folders) {
-    const QString copy = folders.workFolder() + safeFileName(caption);
+QString unpack(const MimeMessageReader& mail, const ListedItem& item, const AppFolders& folders) {
+    const QString copy = folders.workFolder() + safeFileName(item.caption);
     QString error;
-    if (!SaveListedPart(mail, caption, copy, error) && !error.isEmpty()) return error;
+    if (!SaveListedPart(mail, item, copy, error) && !error.isEmpty()) return error;
     QFile source(copy);
     if (!source.open(QIODevice::ReadOnly)) return source.errorString();
     QDir().mkpath(folders.tnefFolder());
@@ -45,10 +45,12 @@ TnefExtraction extractTnefAttachments(const MimeMessageReader& mail, const QStri
                                       const AppFolders& folders, UserDialogs& dialogs) {
     if (QDir(folders.tnefFolder()).exists()) RemoveFolderTree(folders.tnefFolder(), dialogs);
     TnefExtraction result;
-    for (const QString& caption : firstListCaptions) {
-        const std::optional<MessagePart> part = findListedPart(mail, caption);
+    for (qsizetype row = 0; row < firstListCaptions.size(); ++row) {
+        const QString& caption = firstListCaptions[row];
+        const ListedItem item(caption, static_cast<int>(firstListCaptions.first(row).count(caption)));
+        const std::optional<MessagePart> part = findListedPart(mail, item);
         if (!part || !isTnefStream(*part)) continue;
-        const QString error = unpack(mail, caption, folders);
+        const QString error = unpack(mail, item, folders);
         if (!error.isEmpty()) {
             dialogs.showMessage(error);
             result.failed = true;

@@ -27,26 +27,26 @@ AttachmentActions::AttachmentActions(const AppFolders& folders, UserDialogs& dia
                                      const ListedParts& first, const ListedParts& second)
     : folders_(folders), dialogs_(dialogs), saveFilters_(saveFilters), first_(first), second_(second) {}
 
-bool AttachmentActions::savePart(const ListedParts& parts, const QString& caption, const QString& path) {
+bool AttachmentActions::savePart(const ListedParts& parts, const ListedItem& item, const QString& path) {
     QString error;
-    if (parts.saveListedPart(caption, path, error)) return true;
+    if (parts.saveListedPart(item, path, error)) return true;
     // A file that was not written must not pass for a saved or opened one.
     dialogs_.showMessage(error.isEmpty() ? attachmenttext::SaveDataMissing : error);
     return false;
 }
 
-void AttachmentActions::SavetoDiskExecute(Page tab, const QString& firstCaption, const QString& secondCaption) {
-    if (tab == Page::FirstAttachments) SaveToDiskA1Execute(firstCaption);
-    else if (tab == Page::SecondAttachments) SaveToDiskA2Execute(secondCaption);
+void AttachmentActions::SavetoDiskExecute(Page tab, const ListedItem& first, const ListedItem& second) {
+    if (tab == Page::FirstAttachments) SaveToDiskA1Execute(first);
+    else if (tab == Page::SecondAttachments) SaveToDiskA2Execute(second);
 }
 
-void AttachmentActions::OpenWithExecute(Page tab, const QString& firstCaption, const QString& secondCaption,
-                                        bool tnefFlg) {
-    if (tab == Page::FirstAttachments) OpenWithA1Execute(firstCaption);
-    else if (tab == Page::SecondAttachments) OpenWithA2Execute(secondCaption, tnefFlg);
+void AttachmentActions::OpenWithExecute(Page tab, const ListedItem& first, const ListedItem& second, bool tnefFlg) {
+    if (tab == Page::FirstAttachments) OpenWithA1Execute(first);
+    else if (tab == Page::SecondAttachments) OpenWithA2Execute(second, tnefFlg);
 }
 
-void AttachmentActions::SaveToDiskA1Execute(const QString& caption) {
+void AttachmentActions::SaveToDiskA1Execute(const ListedItem& item) {
+    const QString& caption = item.caption;
     saveFilters_.filters.clear();
     if (caption.isEmpty()) return;
     if (mailFile_.endsWith(QStringLiteral(".msg"), Qt::CaseInsensitive) &&
@@ -59,10 +59,11 @@ void AttachmentActions::SaveToDiskA1Execute(const QString& caption) {
     request.fileName = ReplaceSlash(caption);
     const QString chosen = dialogs_.chooseFileToSave(request);
     if (chosen.isEmpty()) return;
-    savePart(first_, caption, chosen);
+    savePart(first_, item, chosen);
 }
 
-void AttachmentActions::SaveToDiskA2Execute(const QString& caption) {
+void AttachmentActions::SaveToDiskA2Execute(const ListedItem& item) {
+    const QString& caption = item.caption;
     if (caption.isEmpty()) return;
     saveFilters_.filters.clear();
     FileDialogRequest request;
@@ -71,7 +72,7 @@ void AttachmentActions::SaveToDiskA2Execute(const QString& caption) {
     const QString chosen = dialogs_.chooseFileToSave(request);
     if (chosen.isEmpty()) return;
     QString error;
-    if (!second_.saveListedPart(caption, chosen, error) && error.isEmpty()) {
+    if (!second_.saveListedPart(item, chosen, error) && error.isEmpty()) {
         const QString unpacked = folders_.tnefFolder() + safeFileName(caption);
         if (QFileInfo::exists(unpacked)) error = copyReplacing(unpacked, chosen);
         else error = attachmenttext::SaveDataMissing;
@@ -81,17 +82,19 @@ void AttachmentActions::SaveToDiskA2Execute(const QString& caption) {
                             QStringLiteral("リッチテキスト ファイル(*.rtf)")};
 }
 
-void AttachmentActions::OpenWithA1Execute(const QString& caption) {
+void AttachmentActions::OpenWithA1Execute(const ListedItem& item) {
+    const QString& caption = item.caption;
     ExecuteFile = folders_.workFolder() + safeFileName(caption);
     if (cannotBeOpened(caption)) {
         dialogs_.showMessage(attachmenttext::NoProgram);
         return;
     }
     if (caption.isEmpty()) return;
-    if (savePart(first_, caption, ExecuteFile)) OpenWithDefaultAndWait(ExecuteFile, dialogs_);
+    if (savePart(first_, item, ExecuteFile)) OpenWithDefaultAndWait(ExecuteFile, dialogs_);
 }
 
-void AttachmentActions::OpenWithA2Execute(const QString& caption, bool tnefFlg) {
+void AttachmentActions::OpenWithA2Execute(const ListedItem& item, bool tnefFlg) {
+    const QString& caption = item.caption;
     ExecuteFile = (tnefFlg ? folders_.tnefFolder() : folders_.workFolder()) + safeFileName(caption);
     if (cannotBeOpened(caption)) {
         dialogs_.showMessage(attachmenttext::NoProgram);
@@ -101,7 +104,7 @@ void AttachmentActions::OpenWithA2Execute(const QString& caption, bool tnefFlg) 
     QString error;
     // A TNEF file is opened where it lies; only a decrypted mail's part is
     // written first.
-    if (!second_.saveListedPart(caption, ExecuteFile, error) && !QFileInfo::exists(ExecuteFile)) {
+    if (!second_.saveListedPart(item, ExecuteFile, error) && !QFileInfo::exists(ExecuteFile)) {
         dialogs_.showMessage(error.isEmpty() ? attachmenttext::SaveDataMissing : error);
         return;
     }

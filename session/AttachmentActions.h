@@ -3,12 +3,12 @@
 // attachment list: the content behind the item is written where the user
 // chooses, or into the WorkFolder and opened with the desktop's program.
 #include "app/AppFolders.h"
+#include "mailread/ListedPart.h"
 #include "session/MainWindowViews.h"
 
 #include <QString>
 
 namespace korvessa {
-class ListedParts;
 class UserDialogs;
 struct SaveDialogFilters;
 
@@ -29,17 +29,17 @@ public:
     void setMailFile(const QString& path) { mailFile_ = path; }
 
     // "名前をつけて保存" and "規定のプログラムで開く": the variant of the
-    // list on the selected tab `tab`; nothing on other tabs. The captions
-    // are the selected items of the two lists.
-    void SavetoDiskExecute(Page tab, const QString& firstCaption, const QString& secondCaption);
-    void OpenWithExecute(Page tab, const QString& firstCaption, const QString& secondCaption, bool tnefFlg);
+    // list on the selected tab `tab`; nothing on other tabs. The items are
+    // the selected items of the two lists.
+    void SavetoDiskExecute(Page tab, const ListedItem& first, const ListedItem& second);
+    void OpenWithExecute(Page tab, const ListedItem& first, const ListedItem& second, bool tnefFlg);
 
     // An empty caption means no item is selected.
-    void SaveToDiskA1Execute(const QString& caption);
-    void SaveToDiskA2Execute(const QString& caption);
-    void OpenWithA1Execute(const QString& caption);
+    void SaveToDiskA1Execute(const ListedItem& item);
+    void SaveToDiskA2Execute(const ListedItem& item);
+    void OpenWithA1Execute(const ListedItem& item);
     // `tnefFlg`: the second list holds the files of a TNEF attachment.
-    void OpenWithA2Execute(const QString& caption, bool tnefFlg);
+    void OpenWithA2Execute(const ListedItem& item, bool tnefFlg);
 
     // The file last written for opening; removed when the lists are emptied.
     const QString& executeFile() const { return ExecuteFile; }
@@ -47,8 +47,8 @@ public:
     void removeExecuteFile();
 
 private:
-    // Writes the part behind `caption` to `path`; a failure is shown.
-    bool savePart(const ListedParts& parts, const QString& caption, const QString& path);
+    // Writes the part behind `item` to `path`; a failure is shown.
+    bool savePart(const ListedParts& parts, const ListedItem& item, const QString& path);
 
     AppFolders folders_;
     UserDialogs& dialogs_;

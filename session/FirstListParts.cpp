@@ -4,10 +4,10 @@
 
 namespace korvessa {
 
-bool FirstListParts::saveListedPart(const QString& caption, const QString& path, QString& error) const {
+bool FirstListParts::saveListedPart(const ListedItem& listed, const QString& path, QString& error) const {
     if (const OutlookItem* item = presenter_.outlookItem())
-        return OutlookListedParts(*item).saveListedPart(caption, path, error);
-    return MimeListedParts(presenter_.reader()).saveListedPart(caption, path, error);
+        return OutlookListedParts(*item).saveListedPart(listed, path, error);
+    return MimeListedParts(presenter_.reader()).saveListedPart(listed, path, error);
 }
 
 }  // namespace korvessa

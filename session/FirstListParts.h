@@ -10,7 +10,7 @@ class MessagePresenter;
 class FirstListParts final : public ListedParts {
 public:
     explicit FirstListParts(const MessagePresenter& presenter) : presenter_(presenter) {}
-    bool saveListedPart(const QString& caption, const QString& path, QString& error) const override;
+    bool saveListedPart(const ListedItem& item, const QString& path, QString& error) const override;
 
 private:
     const MessagePresenter& presenter_;

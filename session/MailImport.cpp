@@ -88,15 +88,20 @@ void MailImport::openFiles(const QStringList& files) {
 }
 
 QString MailImport::workCopyPath(const QString& fileName) const {
-    QDir().mkpath(folders_.workFolder());
-    return folders_.workFolder() + safeFileName(QFileInfo(fileName).fileName());
+    QDir().mkpath(folders_.mailCopyFolder());
+    return folders_.mailCopyFolder() + safeFileName(QFileInfo(fileName).fileName());
 }
 
 bool MailImport::readChosenFile(const QString& file) {
     if (mailKindOf(file) != MailKind::Msg) return shown_.show(MessageSource::DiskFile, file);
     const QString copy = workCopyPath(file);
     QFile::remove(copy);
-    QFile::copy(file, copy);
+    // Without its copy (a full disk, an unreadable file) there is nothing
+    // of this file to read, and no earlier copy may pass for it.
+    if (!QFile::copy(file, copy)) {
+        dialogs_.showMessage(readingtext::MailUnreadable);
+        return false;
+    }
     Delay(100);
     return shown_.show(MessageSource::DiskFile, copy);
 }
@@ -129,7 +134,7 @@ QStringList MailImport::unpackMbox(const QString& path, const QString& subfolder
     QDir().mkpath(folder);
     QStringList files;
     MboxReader mbox(path);
-    if (!mbox.isOpen()) dialogs_.showMessage(kDropUnreadable);
+    if (!mbox.isOpen()) dialogs_.showMessage(readingtext::MailUnreadable);
     int n = 0;
     while (const std::optional<QByteArray> message = mbox.next()) {
         QFile out(folder + u'/' + safeFileName(mboxMessageFileName(path, ++n)));
@@ -137,7 +142,7 @@ QStringList MailImport::unpackMbox(const QString& path, const QString& subfolder
             !out.flush()) {
             // The work folder cannot take more (a full disk): what was
             // written is still imported.
-            dialogs_.showMessage(kDropUnreadable);
+            dialogs_.showMessage(readingtext::MailUnreadable);
             break;
         }
         files << out.fileName();
@@ -177,7 +182,7 @@ void MailImport::DropEmptyTarget1Drop(const QVector<DroppedItem>& items) {
         QFile out(copy);
         if (!item.stream || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             copyInChunks(*item.stream, out, item.announcedSize) < 0) {
-            dialogs_.showMessage(kDropUnreadable);
+            dialogs_.showMessage(readingtext::MailUnreadable);
             --batch.remaining;
             continue;
         }

@@ -20,8 +20,6 @@ class MessageView;
 class UserDialogs;
 struct Settings;
 
-inline const QString kDropUnreadable = QStringLiteral("** メール内容が読めませんでした **");
-
 // One item of a drop: its name and its content stream (none when the source
 // offered no content).
 struct DroppedItem {
@@ -63,7 +61,7 @@ private:
     // Reads one chosen file; false when it was not read. An Outlook item is
     // read from its copy in the work folder.
     bool readChosenFile(const QString& file);
-    // The place in the work folder for a copy of `fileName`.
+    // The place in the work folder's mail-copy folder for a copy of `fileName`.
     QString workCopyPath(const QString& fileName) const;
     // Writes each message of the mbox at `path` into the work folder
     // subfolder `subfolder`; the files written, in the mbox's order.

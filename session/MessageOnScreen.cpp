@@ -32,7 +32,7 @@ bool MessageOnScreen::show(MessageSource source, const QString& file, const std:
     Q_EMIT changed();
     switch (mailKindOf(file)) {
         case MailKind::Eml:
-            presenter_.ReadEmlFile(file);
+            if (!presenter_.ReadEmlFile(file)) return false;
             break;
         case MailKind::Msg:
             if (!readMsgFile_) {

@@ -11,6 +11,7 @@
 #include "mailread/MessageParts.h"
 #include "mailread/PgpArmour.h"
 #include "mailread/OutlookRecordReader.h"
+#include "mailread/ReadingTexts.h"
 #include "mailread/RecordReader.h"
 #include "mailread/msg/MsgError.h"
 #include "mailread/msg/MsgPropertyTags.h"
@@ -78,12 +79,19 @@ void MessagePresenter::readZoomSetting() {
     zoom_ = (ok && percent > 0) ? percent / 100.0 : kDefaultZoom.toDouble() / 100.0;
 }
 
-void MessagePresenter::ReadEmlFile(const QString& path) {
+bool MessagePresenter::ReadEmlFile(const QString& path) {
     ClearMessageView();
     view_.record.mDatType = MDatType::None;
     view_.readAborted = false;
     readZoomSetting();
 
+    // An Outlook item under another extension would show as an empty record
+    // that could even be registered. (A file of bare armour, no mail either,
+    // is still read for the armour it holds.)
+    if (QFile file(path); file.open(QIODevice::ReadOnly) && startsAsCompoundFile(file)) {
+        dialogs_.showMessage(readingtext::NotAMailFile);
+        return false;
+    }
     reader_.loadFile(path);
     const QByteArray raw = readFileBytes(path).value_or(QByteArray());
     view_.rawSource = decodeUtf8(raw);
@@ -96,6 +104,7 @@ void MessagePresenter::ReadEmlFile(const QString& path) {
     view_.notifyChanged();
 
     showParts();
+    return true;
 }
 
 bool MessagePresenter::ReadMsgFile(const QString& path) {
@@ -104,8 +113,12 @@ bool MessagePresenter::ReadMsgFile(const QString& path) {
     const QFileInfo file(path);
     const QString mwk_MessageFile = file.dir().filePath(QStringLiteral("tmp_") + file.fileName());
     QFile::remove(mwk_MessageFile);
-    QFile::copy(path, mwk_MessageFile);
+    const bool copied = QFile::copy(path, mwk_MessageFile);
     ClearMessageView();
+    if (!copied) {
+        dialogs_.showMessage(readingtext::MailUnreadable);
+        return false;
+    }
     readZoomSetting();
     view_.record.mDatType = MDatType::None;
     view_.readAborted = false;

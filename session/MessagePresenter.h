@@ -40,8 +40,9 @@ public:
     void setPgpDecryption(PgpBodyDecryption* pgp) { pgp_ = pgp; }
 
     // Reads the mail file at `path` into the view, from the eight fields to
-    // the final status text.
-    void ReadEmlFile(const QString& path);
+    // the final status text. False, after the user was told, when the file
+    // is an Outlook item under another extension.
+    bool ReadEmlFile(const QString& path);
     // Reads the Outlook item at `path` (the .msg file's copy in the work
     // folder) into the view by the same steps. False, after the reader's
     // reason was shown, when the file is not a readable item.

@@ -106,18 +106,18 @@ void PgpCommands::showSecondList(const QStringList& captions) {
     window_.setTabVisible(Page::SecondAttachments, true);
 }
 
-void PgpCommands::DecryptGpgExecute(const QString& firstListCaption) {
-    if (window_.activePage() == Page::FirstAttachments) DecryptGpgA1Execute(firstListCaption);
+void PgpCommands::DecryptGpgExecute(const ListedItem& firstListItem) {
+    if (window_.activePage() == Page::FirstAttachments) DecryptGpgA1Execute(firstListItem);
 }
 
-void PgpCommands::SaveToDiskDGpgExecute(const QString& firstListCaption, const QString& secondListCaption) {
-    if (window_.activePage() == Page::FirstAttachments) SaveToDiskD1GpgExecute(firstListCaption);
-    else if (window_.activePage() == Page::SecondAttachments) SaveToDiskD2GpgExecute(secondListCaption);
+void PgpCommands::SaveToDiskDGpgExecute(const ListedItem& firstListItem, const ListedItem& secondListItem) {
+    if (window_.activePage() == Page::FirstAttachments) SaveToDiskD1GpgExecute(firstListItem);
+    else if (window_.activePage() == Page::SecondAttachments) SaveToDiskD2GpgExecute(secondListItem);
 }
 
-bool PgpCommands::prepareArmouredPart(const GpgWorkFiles& files, const QString& caption) {
+bool PgpCommands::prepareArmouredPart(const GpgWorkFiles& files, const ListedItem& item) {
     const bool saved = gpg_.prepareInput(files, [&](const QString& path, QString& error) {
-        return firstList_->saveListedPart(caption, path, error);
+        return firstList_->saveListedPart(item, path, error);
     });
     if (!saved) return false;
     const QString header = headerSectionOf(files.input());
@@ -127,7 +127,8 @@ bool PgpCommands::prepareArmouredPart(const GpgWorkFiles& files, const QString& 
     return false;
 }
 
-void PgpCommands::DecryptGpgA1Execute(const QString& caption) {
+void PgpCommands::DecryptGpgA1Execute(const ListedItem& item) {
+    const QString& caption = item.caption;
     if (caption.contains(QStringLiteral("無題の添付ファイル"))) {
         dialogs_.setStatusText(gpgtext::AlreadyDecrypted);
         return;
@@ -141,7 +142,7 @@ void PgpCommands::DecryptGpgA1Execute(const QString& caption) {
     window_.commands().setEnabled(Command::OpenWith, false);
     if (caption.isEmpty()) return;
     const GpgWorkFiles files(gpg_.folders().workFolder(), caption);
-    if (!prepareArmouredPart(files, caption)) return;
+    if (!prepareArmouredPart(files, item)) return;
     gpg_.run(files, gpgtext::GpgPathNotSet, gpgtext::StartingForAttachment, [&](const QByteArray& bytes) {
         presenter_.readZoomSetting();
         const DecryptedContent content = takeDecryptedMail(bytes);
@@ -154,24 +155,25 @@ void PgpCommands::DecryptGpgA1Execute(const QString& caption) {
     });
 }
 
-void PgpCommands::SaveToDiskD1GpgExecute(const QString& caption) {
+void PgpCommands::SaveToDiskD1GpgExecute(const ListedItem& item) {
+    const QString& caption = item.caption;
     if (gpg_.refuseWhileWaiting()) return;
     for (Command c : {Command::SavetoDisk, Command::SaveToDiskA2, Command::OpenWith, Command::OpenWithA2})
         window_.commands().setEnabled(c, false);
     if (caption.isEmpty()) return;
     const GpgWorkFiles files(gpg_.folders().workFolder(), caption);
-    if (!prepareArmouredPart(files, caption)) return;
+    if (!prepareArmouredPart(files, item)) return;
     gpg_.run(files, gpgtext::GpgPathNotSet, gpgtext::Starting, [&](const QByteArray& bytes) {
         offerTextSave(caption, takeDecryptedMail(bytes).plainText);
     });
 }
 
-bool PgpCommands::prepareSecondListPart(const GpgWorkFiles& files, const QString& caption) {
+bool PgpCommands::prepareSecondListPart(const GpgWorkFiles& files, const ListedItem& item) {
     return gpg_.prepareInput(files, [&](const QString& path, QString& error) {
-        if (SaveListedPart(second_, caption, path, error)) return true;
+        if (SaveListedPart(second_, item, path, error)) return true;
         if (!error.isEmpty()) return false;
         // An item unpacked from a TNEF attachment lies in its own folder.
-        const QString unpacked = gpg_.folders().tnefFolder() + caption;
+        const QString unpacked = gpg_.folders().tnefFolder() + item.caption;
         QFile source(unpacked);
         QFile target(path);
         if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -185,7 +187,8 @@ bool PgpCommands::prepareSecondListPart(const GpgWorkFiles& files, const QString
     });
 }
 
-void PgpCommands::SaveToDiskD2GpgExecute(const QString& caption) {
+void PgpCommands::SaveToDiskD2GpgExecute(const ListedItem& item) {
+    const QString& caption = item.caption;
     if (gpg_.refuseWhileWaiting()) return;
     for (Command c : {Command::SavetoDisk, Command::OpenWith, Command::OpenWithA1})
         window_.commands().setEnabled(c, false);
@@ -195,7 +198,7 @@ void PgpCommands::SaveToDiskD2GpgExecute(const QString& caption) {
         return;
     }
     const GpgWorkFiles files(gpg_.folders().workFolder(), caption);
-    if (!prepareSecondListPart(files, caption)) return;
+    if (!prepareSecondListPart(files, item)) return;
     gpg_.run(files, gpgtext::GpgPathNotSet, gpgtext::Starting, [&](const QByteArray& bytes) {
         // The item's own mail stays in the second reader unless the result is
         // a mail of its own, whose parts then take the list.

@@ -35,13 +35,13 @@ public:
     std::optional<QString> decrypt(PgpBlockSource source, const QStringList& lines) override;
 
     // "GnuPG復号": on the tab "添付ファイルⅠ" only.
-    void DecryptGpgExecute(const QString& firstListCaption);
+    void DecryptGpgExecute(const ListedItem& firstListItem);
     // "GnuPG復号して保存": the item of the list on the selected tab.
-    void SaveToDiskDGpgExecute(const QString& firstListCaption, const QString& secondListCaption);
+    void SaveToDiskDGpgExecute(const ListedItem& firstListItem, const ListedItem& secondListItem);
     // An empty caption means no item is selected.
-    void DecryptGpgA1Execute(const QString& caption);
-    void SaveToDiskD1GpgExecute(const QString& caption);
-    void SaveToDiskD2GpgExecute(const QString& caption);
+    void DecryptGpgA1Execute(const ListedItem& item);
+    void SaveToDiskD1GpgExecute(const ListedItem& item);
+    void SaveToDiskD2GpgExecute(const ListedItem& item);
 
     // The reader of the decrypted mail behind the second list.
     const MimeMessageReader& secondReader() const { return second_; }
@@ -50,8 +50,8 @@ public:
 private:
     // Saves the first list's item into the input; false when it is not
     // armoured PGP (the user has been shown why).
-    bool prepareArmouredPart(const GpgWorkFiles& files, const QString& caption);
-    bool prepareSecondListPart(const GpgWorkFiles& files, const QString& caption);
+    bool prepareArmouredPart(const GpgWorkFiles& files, const ListedItem& item);
+    bool prepareSecondListPart(const GpgWorkFiles& files, const ListedItem& item);
     // Reads the output as a mail into the second reader and lists its
     // attachments in the second list.
     DecryptedContent takeDecryptedMail(const QByteArray& bytes);

@@ -3,6 +3,8 @@
 #include "archive/ListControls.h"
 #include "archive/TDm_Ldb.h"
 
+#include <algorithm>
+
 namespace korvessa {
 
 WindowSession::WindowSession(AppSession& app, UserDialogs& dialogs, HtmlViewPort& html, int dpi)
@@ -56,21 +58,31 @@ void WindowSession::bindCommands() {
 void WindowSession::bindAttachmentCommands() {
     using C = Command;
     commands_.setHandler(C::SavetoDisk, [this] {
-        attachments_.SavetoDiskExecute(views_.activePage(), selectedCaption(0), selectedCaption(1));
+        attachments_.SavetoDiskExecute(views_.activePage(), selectedItem(0), selectedItem(1));
     });
-    commands_.setHandler(C::SaveToDiskA1, [this] { attachments_.SaveToDiskA1Execute(selectedCaption(0)); });
-    commands_.setHandler(C::SaveToDiskA2, [this] { attachments_.SaveToDiskA2Execute(selectedCaption(1)); });
+    commands_.setHandler(C::SaveToDiskA1, [this] { attachments_.SaveToDiskA1Execute(selectedItem(0)); });
+    commands_.setHandler(C::SaveToDiskA2, [this] { attachments_.SaveToDiskA2Execute(selectedItem(1)); });
     commands_.setHandler(C::OpenWith, [this] {
-        attachments_.OpenWithExecute(views_.activePage(), selectedCaption(0), selectedCaption(1), view_.TnefFlg);
+        attachments_.OpenWithExecute(views_.activePage(), selectedItem(0), selectedItem(1), view_.TnefFlg);
     });
-    commands_.setHandler(C::OpenWithA1, [this] { attachments_.OpenWithA1Execute(selectedCaption(0)); });
-    commands_.setHandler(C::OpenWithA2, [this] { attachments_.OpenWithA2Execute(selectedCaption(1), view_.TnefFlg); });
-    commands_.setHandler(C::DecryptGpg, [this] { pgp_.DecryptGpgExecute(selectedCaption(0)); });
-    commands_.setHandler(C::DecryptGpgA1, [this] { pgp_.DecryptGpgA1Execute(selectedCaption(0)); });
+    commands_.setHandler(C::OpenWithA1, [this] { attachments_.OpenWithA1Execute(selectedItem(0)); });
+    commands_.setHandler(C::OpenWithA2, [this] { attachments_.OpenWithA2Execute(selectedItem(1), view_.TnefFlg); });
+    commands_.setHandler(C::DecryptGpg, [this] { pgp_.DecryptGpgExecute(selectedItem(0)); });
+    commands_.setHandler(C::DecryptGpgA1, [this] { pgp_.DecryptGpgA1Execute(selectedItem(0)); });
     commands_.setHandler(C::SaveToDiskDGpg,
-                         [this] { pgp_.SaveToDiskDGpgExecute(selectedCaption(0), selectedCaption(1)); });
-    commands_.setHandler(C::SaveToDiskD1Gpg, [this] { pgp_.SaveToDiskD1GpgExecute(selectedCaption(0)); });
-    commands_.setHandler(C::SaveToDiskD2Gpg, [this] { pgp_.SaveToDiskD2GpgExecute(selectedCaption(1)); });
+                         [this] { pgp_.SaveToDiskDGpgExecute(selectedItem(0), selectedItem(1)); });
+    commands_.setHandler(C::SaveToDiskD1Gpg, [this] { pgp_.SaveToDiskD1GpgExecute(selectedItem(0)); });
+    commands_.setHandler(C::SaveToDiskD2Gpg, [this] { pgp_.SaveToDiskD2GpgExecute(selectedItem(1)); });
+}
+
+ListedItem WindowSession::selectedItem(int list) const {
+    const int row = selectedRow_ ? selectedRow_(list) : -1;
+    const QVector<AttachmentItem>& items = (list == 0 ? view_.firstList : view_.secondList).items;
+    if (row < 0 || row >= items.size()) return {};
+    const QString& caption = items[row].caption;
+    const auto above = std::count_if(items.cbegin(), items.cbegin() + row,
+                                     [&](const AttachmentItem& item) { return item.caption == caption; });
+    return ListedItem(caption, static_cast<int>(above));
 }
 
 void WindowSession::setListFontSize(int points) {

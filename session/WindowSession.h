@@ -44,9 +44,10 @@ public:
     PgpCommands& pgp() { return pgp_; }
     AttachmentActions& attachmentActions() { return attachments_; }
 
-    // Where the attachment commands learn which item of the first (0) or
-    // second (1) list is selected: the window's lists hold the selection.
-    void setSelectedCaption(std::function<QString(int list)> selected) { selectedCaption_ = std::move(selected); }
+    // Where the attachment commands learn which row of the first (0) or
+    // second (1) list is selected (-1 for none): the window's lists hold the
+    // selection.
+    void setSelectedRow(std::function<int(int list)> selected) { selectedRow_ = std::move(selected); }
 
     // The archive the data module opened: the list's rows and where its
     // cursor is (-1 for no row).
@@ -60,7 +61,7 @@ public:
 private:
     void bindCommands();
     void bindAttachmentCommands();
-    QString selectedCaption(int list) const { return selectedCaption_ ? selectedCaption_(list) : QString(); }
+    ListedItem selectedItem(int list) const;
     void setListFontSize(int points);
 
     Settings& settings_;
@@ -77,7 +78,7 @@ private:
     FirstListParts firstParts_;
     MimeListedParts secondParts_;
     AttachmentActions attachments_;
-    std::function<QString(int)> selectedCaption_;
+    std::function<int(int)> selectedRow_;
 };
 
 }  // namespace korvessa

@@ -132,7 +132,7 @@ void MainWindow::buildWidgets() {
             [this](const QStringList& paths) { core_.mailImport().DropFolders(paths); });
 
     pages_ = new PageArea(views_, messageView_, session_.settings.parameters, core_.listEvents(), *actions_, html_);
-    core_.setSelectedCaption([this](int list) { return pages_->selectedCaption(list); });
+    core_.setSelectedRow([this](int list) { return pages_->selectedRow(list); });
     splitter_ = new QSplitter(Qt::Vertical);
     splitter_->addWidget(upper_);
     splitter_->addWidget(pages_);

@@ -151,9 +151,8 @@ void PageArea::dockListWindow() {
     syncViews();
 }
 
-QString PageArea::selectedCaption(int list) const {
-    const QListWidgetItem* item = lists_[static_cast<size_t>(list)]->currentItem();
-    return item ? item->text() : QString();
+int PageArea::selectedRow(int list) const {
+    return lists_[static_cast<size_t>(list)]->currentRow();
 }
 
 QListWidget* PageArea::makeList(int which, CommandActions& actions) {

@@ -33,9 +33,9 @@ public:
     HtmlView* htmlView() const { return html_; }
     QListWidget* firstList() const { return lists_[0]; }
     QListWidget* secondList() const { return lists_[1]; }
-    // The caption of the selected item of the first (0) or second (1) list;
-    // empty when none is selected.
-    QString selectedCaption(int list) const;
+    // The row of the selected item of the first (0) or second (1) list; -1
+    // when none is selected.
+    int selectedRow(int list) const;
     QLineEdit* field(int index) const { return fields_[static_cast<size_t>(index)]; }
     // The archive list's own window takes the last page when it exists.
     void setListWindow(QWidget* list);

@@ -109,4 +109,9 @@ const OutlookAttachment& MsgItem::AttachmentsItem(int index) const {
     return *attachments_[static_cast<size_t>(index - 1)];
 }
 
+bool startsAsCompoundFile(QIODevice& file) {
+    static const QByteArray kCompoundFileSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    return file.read(8) == kCompoundFileSignature;
+}
+
 }  // namespace korvessa

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+class QIODevice;
+
 namespace korvessa {
 
 class MsgAttachment;
@@ -39,6 +41,10 @@ private:
     std::vector<std::unique_ptr<MsgAttachment>> attachments_;
     mutable std::optional<QByteArray> rtf_;
 };
+
+// Whether `file`, open for reading, begins as a compound file does: the
+// container of an Outlook item, whatever the file's name says.
+bool startsAsCompoundFile(QIODevice& file);
 
 // Opens items from files; the reader's stand-in for Outlook's namespace.
 class MsgNamespace : public OutlookNamespace {

@@ -1,6 +1,7 @@
 // The import loop: the open command, files handed over by the desktop, and
 // drops, with their questions, counts and registrations into a real archive.
 #include "mailread/DropCopy.h"
+#include "mailread/ReadingTexts.h"
 #include "mailread/msg/MsgError.h"
 #include "session/MailImport.h"
 #include "tests/archive/ArchiveTestSupport.h"
@@ -182,7 +183,7 @@ TEST_F(ImportTest, CancelledDialogLeavesTheViewClearedAndTheListClosed) {
 
 TEST_F(ImportTest, OutlookItemIsCopiedToTheWorkFolderThenRead) {
     const QString item = writeMail(QStringLiteral("item.msg"), "not really an Outlook item");
-    const QString copy = folders.workFolder() + QStringLiteral("item.msg");
+    const QString copy = folders.mailCopyFolder() + QStringLiteral("item.msg");
     import.openFiles({item});
     // The reader says why the copy is no item, and nothing can be registered.
     ASSERT_EQ(dialogs.messages.size(), 1);
@@ -213,9 +214,9 @@ TEST_F(ImportTest, DroppedItemsGoThroughTheWorkFolder) {
                                  {QStringLiteral("gone.eml"), nullptr, 0},
                                  {QStringLiteral("d2.EML"), &second, two.size()}});
 
-    EXPECT_EQ(dialogs.messages, QStringList{kDropUnreadable});
-    EXPECT_EQ(readAll(folders.workFolder() + QStringLiteral("d1.eml")), one);
-    EXPECT_EQ(shown.file(), folders.workFolder() + QStringLiteral("d2.EML"));
+    EXPECT_EQ(dialogs.messages, QStringList{readingtext::MailUnreadable});
+    EXPECT_EQ(readAll(folders.mailCopyFolder() + QStringLiteral("d1.eml")), one);
+    EXPECT_EQ(shown.file(), folders.mailCopyFolder() + QStringLiteral("d2.EML"));
     ASSERT_EQ(dialogs.questions.size(), 3u);
     EXPECT_TRUE(dialogs.questions[1].text.startsWith(QStringLiteral("【ファイル名】<3>\r\nd1.eml\r\n")));
     EXPECT_TRUE(dialogs.questions[2].text.startsWith(QStringLiteral("【ファイル名】<1>\r\nd2.EML\r\n")));
@@ -232,7 +233,7 @@ TEST_F(ImportTest, DropStopsAtTheFirstItemThatIsNoMail) {
     import.DropEmptyTarget1Drop({{QStringLiteral("a.txt"), &text, 5}, {QStringLiteral("b.eml"), &mailItem, 20}});
     EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("メールファイルではありません")});
     EXPECT_TRUE(dialogs.questions.empty());
-    EXPECT_FALSE(QFile::exists(folders.workFolder() + QStringLiteral("b.eml")));
+    EXPECT_FALSE(QFile::exists(folders.mailCopyFolder() + QStringLiteral("b.eml")));
     EXPECT_TRUE(view.record.Message_Subject.isEmpty());
 }
 

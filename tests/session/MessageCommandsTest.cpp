@@ -334,7 +334,7 @@ TEST_F(RowCommands, EveryPathThatShowsAMessageGoesThroughTheMessageOnScreen) {
     // The dropped copy is what registration stores.
     ASSERT_TRUE(commands.execute(Command::DBUpdate));
     EXPECT_EQ(archive.storedBytes(QStringLiteral("<m3@example.jp>")), readAll(opened));
-    EXPECT_EQ(shown.file(), workFolder + QStringLiteral("dropped.eml"));
+    EXPECT_EQ(shown.file(), folders.mailCopyFolder() + QStringLiteral("dropped.eml"));
     EXPECT_FALSE(commands.isEnabled(Command::DBUpdate));
 }
 
