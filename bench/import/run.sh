@@ -28,6 +28,13 @@
 #   round 2: korvessa 14.9 s = 670 mails/s, notmuch 13.3 s = 754 mails/s, ratio 0.889
 #   round 3: korvessa 15.0 s = 667 mails/s, notmuch 13.6 s = 738 mails/s, ratio 0.904
 #   median ratio 0.889.
+#   With the list's order indexes (each text column's value, then the date,
+#   both directions; they replace the single-column ones), quiet machine
+#   (load 2.0 -> 1.4), build of main, same command, 2026-12-13:
+#   round 1: korvessa 17.7 s = 565 mails/s, notmuch 13.7 s = 732 mails/s, ratio 0.771
+#   round 2: korvessa 16.9 s = 593 mails/s, notmuch 13.4 s = 747 mails/s, ratio 0.793
+#   round 3: korvessa 17.9 s = 560 mails/s, notmuch 13.5 s = 743 mails/s, ratio 0.754
+#   median ratio 0.771.
 set -euo pipefail
 build=$(realpath "$1")
 work=${2:-/tmp/korvessa-import-bench}
