@@ -42,6 +42,12 @@
 #   119 ms, ready median 315 ms, worst 427 ms; later start shown median
 #   109 ms, worst 153 ms, ready median 140 ms, worst 187 ms; memory at rest
 #   74 MiB (first) and 72 MiB (later) every time.
+#   build of main with the list's and the mends' branches merged, 10 rounds
+#   [2.2 2.0 2.6 -> 0.6 1.5 2.4]: first start shown median 100 ms, worst
+#   118 ms, ready median 297 ms, worst 320 ms; later start shown median
+#   101 ms, worst 118 ms, ready median 128 ms, worst 152 ms; memory at rest
+#   74 / 72 MiB every time. showmail-bench: 60 MiB at rest before the HTML
+#   view; the 10 MB mail's HTML shown at 774, 438 and 398 ms.
 set -euo pipefail
 build=$(realpath "${1:-$(dirname "$0")/../../build}")
 starts=${2:-10}
