@@ -102,6 +102,15 @@
 // like the view, with its row count taken on the same connection (the
 // temporary table is per connection); and `reindex` numbering and slicing
 // older archives.
+//
+// After the list showed its first page at once and counted on a second
+// connection (build of main, 2026-12-13, `search-bench run` on a copy of the
+// 100,000, load 0.6-1.0, one run): with signatures, first rows 0.045-0.063 s
+// for 見積, 見積 or 納期 and 請求書を or meeting (0.665 s for 見積 and 納期: 83
+// rows, so the first page waits for the whole walk); all rows 1.15 / 1.41 /
+// 1.30 / 1.26 s elapsed, processor 1.88 / 2.23 / 1.30 / 2.17 s: a search of
+// more than one page is walked twice, once for its rows and once, beside
+// it, for its count. By full scan, all rows 1.58 / 1.98 / 1.77 / 3.10 s.
 #include "archive/ArchiveCreation.h"
 #include "archive/ArchiveSearch.h"
 #include "archive/ArchiveTable.h"
