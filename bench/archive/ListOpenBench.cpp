@@ -62,6 +62,14 @@
 //   0.841 / 0.901. Index leaf pages of that archive: 5.2 MB before, 9.7 MB
 //   after (archive 782 MB either way: the file grows in steps).
 //
+// The same on main after the merges (2026-12-13, quiet machine, load 0.04 ->
+// 0.7, the file not in the page cache), archive_list_bench a1m-ord.fdb 1000:
+//   first rows 0.141 s, counted 6.8 s later (the first read of the file
+//   from disk); sort clicks 0.005-0.064 s to the first rows; last rows
+//   0.008-0.033 s for every order but the file name (4.5 / 6.1 s); Ctrl+End
+//   0.012 s once counted; 40 rows at each twentieth 31.8 s; peak 92 MB,
+//   resident 60-70 MB throughout.
+//
 // Earlier results, before the count moved to a second connection and
 // before the order indexes (load average 8-10 unless said):
 //   archive_list_bench archive-100k.fdb
