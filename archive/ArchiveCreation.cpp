@@ -79,15 +79,38 @@ private:
 
 }  // namespace
 
-QStringList archiveSchemaStatements() {
-    QString text = QString::fromUtf8(archiveSchemaText());
+namespace {
+
+// The statements of a script as isql reads it: each ends at the terminator,
+// which SET TERM changes (trigger bodies hold semicolons).
+QStringList scriptStatements(const char* script) {
+    QString text = QString::fromUtf8(script);
     text.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
+    static const QRegularExpression setTerm(QStringLiteral("^SET\\s+TERM\\s+(\\S+)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
     QStringList statements;
-    for (const QString& part : text.split(u';')) {
-        const QString statement = part.trimmed();
-        if (!statement.isEmpty()) statements << statement;
+    QString terminator = QStringLiteral(";");
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype end = text.indexOf(terminator, at);
+        if (end < 0) end = text.size();
+        const QString statement = text.mid(at, end - at).trimmed();
+        at = end + terminator.size();
+        const QRegularExpressionMatch term = setTerm.match(statement);
+        if (term.hasMatch()) terminator = term.captured(1);
+        else if (!statement.isEmpty()) statements << statement;
     }
     return statements;
+}
+
+}  // namespace
+
+QStringList archiveSchemaStatements() {
+    return scriptStatements(archiveSchemaText()) + signatureSliceStatements();
+}
+
+QStringList signatureSliceStatements() {
+    return scriptStatements(signatureSliceSchemaText());
 }
 
 bool createArchive(const ConnectionTarget& target, QString* error) {

@@ -9,10 +9,15 @@
 namespace korvessa {
 struct Settings;
 
-// The text of schema/archive.sql, compiled in.
+// The texts of schema/archive.sql and schema/signature-slices.sql, compiled
+// in.
 const char* archiveSchemaText();
-// Its statements in order, comments removed.
+const char* signatureSliceSchemaText();
+// The statements of a new archive in order, comments removed: both texts.
 QStringList archiveSchemaStatements();
+// Those of the signature slices alone, which an older archive is given
+// (see archive/slices/SliceStore.h).
+QStringList signatureSliceStatements();
 
 // Creates the database file (UTF8, 8192-byte pages) and runs the data
 // definition in it. On failure the half-made file is dropped again and
