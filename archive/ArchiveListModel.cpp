@@ -155,8 +155,9 @@ void ArchiveListModel::setColumnTitle(int column, const QString& title) {
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
 }
 
-bool ArchiveListModel::open(const QSqlDatabase& db, const ListStatements& statements, QString* error) {
-    return start(db, statements, error, std::nullopt, nullptr);
+bool ArchiveListModel::open(const QSqlDatabase& db, const ListStatements& statements, QString* error,
+                            std::optional<int> knownRows) {
+    return start(db, statements, error, knownRows, nullptr);
 }
 
 bool ArchiveListModel::reorder(const ListStatements& statements, QString* error) {

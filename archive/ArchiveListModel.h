@@ -38,9 +38,10 @@ public:
     void setColumnTitle(int column, const QString& title);
 
     // Reads the first page of `statements` and, unless the first page holds
-    // them all, starts counting the rows. False, with `error`, when the
-    // engine refuses the statements.
-    bool open(const QSqlDatabase& db, const ListStatements& statements, QString* error);
+    // them all or `knownRows` tells how many there are, starts counting the
+    // rows. False, with `error`, when the engine refuses the statements.
+    bool open(const QSqlDatabase& db, const ListStatements& statements, QString* error,
+              std::optional<int> knownRows = std::nullopt);
     // The same rows in another order: their count, known or still running,
     // carries over.
     bool reorder(const ListStatements& statements, QString* error);

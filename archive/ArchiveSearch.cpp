@@ -61,23 +61,6 @@ QString bodyLike(const QString& line) {
     return QStringLiteral("MAILBODY LIKE CAST(? AS VARCHAR(8191)) ESCAPE '\\'");
 }
 
-// The signature bits a body needs for every word of a keyword line; empty
-// when the line needs none.
-std::map<int, unsigned> lineBits(const QString& line) {
-    std::map<int, unsigned> bits;
-    QString word;
-    const auto addWord = [&] {
-        for (const auto& [byte, mask] : requiredSignatureBits(word)) bits[byte] |= mask;
-        word.clear();
-    };
-    for (QChar c : line) {
-        if (isBlank(c)) addWord();
-        else word += c;
-    }
-    addWord();
-    return bits;
-}
-
 QString bitsCheck(const std::map<int, unsigned>& bits) {
     QStringList checks;
     for (const auto& [byte, mask] : bits)
@@ -96,7 +79,7 @@ QString signatureCheck(const QStringList& lines, KeywordJoin join) {
     std::map<int, unsigned> all;
     QStringList alternatives;
     for (const QString& line : lines) {
-        const std::map<int, unsigned> bits = lineBits(line);
+        const std::map<int, unsigned> bits = keywordLineBits(line);
         // Any body may hold a line that needs no bits.
         if (bits.empty() && join == KeywordJoin::Or) return {};
         for (const auto& [byte, mask] : bits) all[byte] |= mask;
@@ -124,6 +107,21 @@ QString bodyMatch(const QStringList& lines, KeywordJoin join, bool bodySignature
 }
 
 }  // namespace
+
+std::map<int, unsigned> keywordLineBits(const QString& line) {
+    std::map<int, unsigned> bits;
+    QString word;
+    const auto addWord = [&] {
+        for (const auto& [byte, mask] : requiredSignatureBits(word)) bits[byte] |= mask;
+        word.clear();
+    };
+    for (QChar c : line) {
+        if (isBlank(c)) addWord();
+        else word += c;
+    }
+    addWord();
+    return bits;
+}
 
 bool SearchConditions::hasBodyKeywords() const {
     for (const QString& line : bodyLines)

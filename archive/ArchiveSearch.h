@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <map>
 
 namespace korvessa {
 
@@ -32,6 +33,10 @@ struct SqlCondition {
     QVariantList values;
 };
 SqlCondition sqlCondition(const SearchConditions& conditions, bool bodySignatures = true);
+
+// The signature bits (byte index -> mask) a body needs to hold every word of
+// a keyword line; empty when the line needs none.
+std::map<int, unsigned> keywordLineBits(const QString& line);
 
 // The dialog's dates when none are stored: one month back to today.
 QDate defaultFromDate(const QDate& today);

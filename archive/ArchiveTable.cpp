@@ -1,7 +1,10 @@
 #include "archive/ArchiveTable.h"
 
+#include "archive/BodySignatureStore.h"
 #include "archive/ListIndexes.h"
 #include "archive/TDm_Ldb.h"
+#include "archive/slices/SliceSearch.h"
+#include "archive/slices/SliceStore.h"
 
 #include <QSqlError>
 
@@ -22,11 +25,39 @@ std::optional<ListOrder> parseOrder(const QString& expression) {
 ArchiveTable::ArchiveTable(TDm_Ldb& dataModule) : dataModule_(dataModule) {}
 
 ListStatements ArchiveTable::statements() const {
-    return ListStatements(*parseOrder(indexFieldNames_), filter_, filterValues_,
-                          listIndexKinds(dataModule_.FD_Message()));
+    const ListOrder order = *parseOrder(indexFieldNames_);
+    const ListIndexKinds indexes = listIndexKinds(dataModule_.FD_Message());
+    if (overSearchHits_) return ListStatements::overSearchHits(order, indexes);
+    return ListStatements(order, filter_, filterValues_, indexes);
 }
 
-std::optional<QSqlQuery> ArchiveTable::selectRows(bool forwardOnly, QString* error) const {
+bool ArchiveTable::prepareRows(std::optional<int>* knownRows, QString* error) {
+    overSearchHits_ = false;
+    if (!search_) return true;
+    const QSqlDatabase db = dataModule_.FD_Message();
+    if (search_->hasBodyKeywords() && hasSignatureSlices(db)) {
+        const SliceSearchResult found = findBySlices(db, *search_);
+        switch (found.outcome) {
+        case SliceSearchResult::Outcome::Found:
+            overSearchHits_ = true;
+            *knownRows = static_cast<int>(found.rows);
+            return true;
+        case SliceSearchResult::Outcome::Failed:
+            *error = found.error;
+            return false;
+        case SliceSearchResult::Outcome::TooBroad:
+            break;
+        }
+    }
+    const SqlCondition condition = sqlCondition(*search_, hasBodySignatures(db));
+    filter_ = condition.where;
+    filterValues_ = condition.values;
+    return true;
+}
+
+std::optional<QSqlQuery> ArchiveTable::selectRows(bool forwardOnly, QString* error) {
+    std::optional<int> knownRows;
+    if (!prepareRows(&knownRows, error)) return std::nullopt;
     QSqlQuery query(dataModule_.FD_Message());
     query.setForwardOnly(forwardOnly);
     const ListStatement rows = statements().all();
@@ -44,7 +75,9 @@ bool ArchiveTable::tryOpen() {
         lastError_ = dataModule_.lastError();
         return false;
     }
-    if (!model_.open(dataModule_.FD_Message(), statements(), &lastError_)) return false;
+    std::optional<int> knownRows;
+    if (!prepareRows(&knownRows, &lastError_)) return false;
+    if (!model_.open(dataModule_.FD_Message(), statements(), &lastError_, knownRows)) return false;
     countStale_ = false;
     active_ = true;
     return true;
@@ -70,9 +103,21 @@ bool ArchiveTable::setIndexFieldNames(const QString& expression, QString* error)
 }
 
 void ArchiveTable::setFilter(const QString& condition, const QVariantList& values) {
-    countStale_ = countStale_ || condition != filter_ || values != filterValues_;
+    countStale_ = countStale_ || search_ || condition != filter_ || values != filterValues_;
+    search_.reset();
+    overSearchHits_ = false;
     filter_ = condition;
     filterValues_ = values;
+}
+
+void ArchiveTable::setSearch(const SearchConditions& conditions) {
+    // The archive may have changed since the last search: it is always run
+    // again.
+    countStale_ = true;
+    search_ = conditions;
+    overSearchHits_ = false;
+    filter_.clear();
+    filterValues_.clear();
 }
 
 std::optional<ArchiveKey> ArchiveTable::keyAt(int row) const {

@@ -6,6 +6,7 @@
 #include "archive/ArchiveKey.h"
 #include "archive/ArchiveListModel.h"
 #include "archive/ArchiveListPort.h"
+#include "archive/ArchiveSearch.h"
 
 #include <QSqlQuery>
 #include <QString>
@@ -28,7 +29,7 @@ public:
     void open() override { tryOpen(); }
     void close() override;
     bool hasRows() const override { return model_.rowCount() > 0; }
-    bool isFiltered() const override { return !filter_.isEmpty(); }
+    bool isFiltered() const override { return !filter_.isEmpty() || search_.has_value(); }
     void removeFilter() override { setFilter({}, {}); }
     QString lastError() const { return lastError_; }
 
@@ -41,16 +42,22 @@ public:
     // A search condition on the view's columns with its values bound by
     // position; an empty condition shows every row.
     void setFilter(const QString& condition, const QVariantList& values);
+    // The archive search: run again each time the rows are opened or
+    // selected, by the quickest way the archive allows.
+    void setSearch(const SearchConditions& conditions);
 
     ArchiveListModel& model() { return model_; }
     // The rows as the list shows them, the view's ten columns first.
     // `forwardOnly` for reading them once from first to last.
-    std::optional<QSqlQuery> selectRows(bool forwardOnly, QString* error) const;
+    std::optional<QSqlQuery> selectRows(bool forwardOnly, QString* error);
     std::optional<ArchiveKey> keyAt(int row) const;
     QVariant fieldAt(int row, const QString& field) const;
 
 private:
     ListStatements statements() const;
+    // Runs the search, if any. `knownRows` is set when the search counted
+    // its rows. False, with `error`, when the search failed.
+    bool prepareRows(std::optional<int>* knownRows, QString* error);
 
     TDm_Ldb& dataModule_;
     ArchiveListModel model_;
@@ -58,6 +65,9 @@ private:
     QString indexFieldNames_ = QStringLiteral("MESSAGE_DATE:D");
     QString filter_;
     QVariantList filterValues_;
+    std::optional<SearchConditions> search_;
+    // The search left its rows' keys on the connection.
+    bool overSearchHits_ = false;
     // The filter changed since the rows were counted.
     bool countStale_ = true;
     QString lastError_;

@@ -60,6 +60,17 @@ ListStatements::ListStatements(ListOrder order, const QString& condition, const 
                                ListIndexKinds indexes)
     : order_(order), condition_(condition), values_(values), indexes_(indexes) {}
 
+ListStatements ListStatements::overSearchHits(ListOrder order, ListIndexKinds indexes) {
+    ListStatements statements(order, QString(), {}, indexes);
+    // The hits drive the read (a left join keeps the engine from walking an
+    // order index of the whole view and looking each row up in the hits),
+    // and the engine sorts the rows found, the file name's order included.
+    statements.source_ = QStringLiteral(
+        "(select v.* from Search_Hit h left join MAIL_VIEW v on v.MESSAGE_ID = h.Message_ID and v.MESSAGE_DATE = "
+        "h.Message_Date where v.MESSAGE_ID is not null) MAIL_VIEW");
+    return statements;
+}
+
 // Text is ordered without regard to letter case, the body by its start.
 // The message's own key columns (date, id) repeat too rarely to need a tie
 // break.
@@ -73,8 +84,9 @@ QString ListStatements::orderKey(int column, const QString& qualifier) const {
 
 ListStatement ListStatements::count() const {
     // Every index row is one row of the view, which joins at most one raw row.
-    if (condition_.isEmpty()) return {QStringLiteral("select count(*) from Message_IdxTbl"), {}};
-    return {QStringLiteral("select count(*) from MAIL_VIEW where ") + condition_, values_};
+    if (condition_.isEmpty() && source_ == u"MAIL_VIEW") return {QStringLiteral("select count(*) from Message_IdxTbl"), {}};
+    const QString where = condition_.isEmpty() ? QString() : QStringLiteral(" where ") + condition_;
+    return {QStringLiteral("select count(*) from ") + source_ + where, values_};
 }
 
 QString ListStatements::bodies(int count) {
@@ -89,7 +101,7 @@ bool ListStatements::keyCutsBodies() const {
 
 ListStatement ListStatements::rows(bool descending, qint64 skip, Read read) const {
     ListStatement statement;
-    if (order_.column == kFileNameColumn && (indexes_.fileName || indexes_.dateTieBreaks)) {
+    if (order_.column == kFileNameColumn && source_ == u"MAIL_VIEW" && (indexes_.fileName || indexes_.dateTieBreaks)) {
         statement.text = fileNameOrdered(descending, read);
         // The condition stands in both parts of the union.
         statement.values = values_ + values_;
@@ -109,16 +121,16 @@ QString ListStatements::ordered(bool descending, Read read) const {
     // The index table's columns (the body's start among them) have an index
     // per order, so the first rows come at once.
     if (order_.column != kFileNameColumn)
-        return QStringLiteral("select %1, %2 as LIST_KEY, 0 as LIST_PART from MAIL_VIEW%3 order by %4%5")
-            .arg(selectList(withBody), listKey, where, orderKey(order_.column), direction(descending));
+        return QStringLiteral("select %1, %2 as LIST_KEY, 0 as LIST_PART from %3%4 order by %5%6")
+            .arg(selectList(withBody), listKey, source_, where, orderKey(order_.column), direction(descending));
     // Without the file-name index the engine sorts: it sorts only the keys,
     // and each row's columns are read as the rows are fetched.
     return QStringLiteral("select %1, %2 as LIST_KEY, 0 as LIST_PART from (select MESSAGE_ID as K1, MESSAGE_DATE as K2 "
-                          "from MAIL_VIEW%3 order by %4%5) s left join MAIL_VIEW v on v.MESSAGE_ID = s.K1 and "
+                          "from %3%4 order by %5%6) s left join MAIL_VIEW v on v.MESSAGE_ID = s.K1 and "
                           "v.MESSAGE_DATE = s.K2")
         .arg(selectList(withBody, QStringLiteral("v.")),
-             read == Read::FromFirst ? QStringLiteral("null") : orderKey(kFileNameColumn, QStringLiteral("v.")), where,
-             orderKey(kFileNameColumn), direction(descending));
+             read == Read::FromFirst ? QStringLiteral("null") : orderKey(kFileNameColumn, QStringLiteral("v.")), source_,
+             where, orderKey(kFileNameColumn), direction(descending));
 }
 
 QString ListStatements::fileNameOrdered(bool descending, Read read) const {

@@ -47,6 +47,9 @@ public:
     // `indexes`: what the archive has (archives this program created, or
     // `korvessa-cli reindex`); the statements use what is there.
     ListStatements(ListOrder order, const QString& condition, const QVariantList& values, ListIndexKinds indexes);
+    // The rows whose keys a search left in the connection's Search_Hit
+    // (see archive/slices/SliceSearch.h): the statements read only those.
+    static ListStatements overSearchHits(ListOrder order, ListIndexKinds indexes);
 
     ListStatement count() const;
     // Every row in the list's order, for reading once.
@@ -74,6 +77,8 @@ private:
     QString orderKey(int column, const QString& qualifier = QString()) const;
 
     ListOrder order_;
+    // What the rows are read from, named MAIL_VIEW.
+    QString source_ = QStringLiteral("MAIL_VIEW");
     QString condition_;
     QVariantList values_;
     ListIndexKinds indexes_;

@@ -43,14 +43,14 @@ void SearchDialogModel::open(const QDate& today) {
     old_SndNameStr = conditions.senderName;
 }
 
-std::optional<SqlCondition> SearchDialogModel::accept(UserDialogs& dialogs, const QDate& today, bool bodySignatures) {
+std::optional<SearchConditions> SearchDialogModel::accept(UserDialogs& dialogs, const QDate& today) {
     if (conditions.fromDate > conditions.toDate) {
         dialogs.showMessage(kReversedDatesMessage);
         conditions.toDate = today;
         conditions.fromDate = defaultFromDate(today);
         return std::nullopt;
     }
-    return sqlCondition(conditions, bodySignatures);
+    return conditions;
 }
 
 void SearchDialogModel::cancel() {

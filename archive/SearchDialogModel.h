@@ -30,10 +30,9 @@ public:
     // The body search area starts open when keywords are left from last time.
     bool opensWide() const { return conditions.hasBodyKeywords(); }
 
-    // OK: the condition to apply, or nothing when the dates are reversed
+    // OK: the conditions to apply, or nothing when the dates are reversed
     // (the user is told and the dates are reset to the last month).
-    // `bodySignatures`: the archive keeps body signatures.
-    std::optional<SqlCondition> accept(UserDialogs& dialogs, const QDate& today, bool bodySignatures);
+    std::optional<SearchConditions> accept(UserDialogs& dialogs, const QDate& today);
     // Cancel: the dates and texts the dialog opened with.
     void cancel();
     // However it closed: histories and keywords to their files, the join and

@@ -19,7 +19,7 @@ QString oneLine(QString text) {
 
 }  // namespace
 
-int printListRows(const ArchiveTable& table) {
+int printListRows(ArchiveTable& table) {
     QString error;
     std::optional<QSqlQuery> rows = table.selectRows(true, &error);
     if (!rows) {

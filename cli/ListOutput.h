@@ -8,6 +8,6 @@ class ArchiveTable;
 namespace korvessa::cli {
 
 // Prints the rows; 1 after an error on stderr, else 0.
-int printListRows(const ArchiveTable& table);
+int printListRows(ArchiveTable& table);
 
 }  // namespace korvessa::cli

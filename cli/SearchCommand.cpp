@@ -3,7 +3,6 @@
 // list, printed as `list` prints.
 #include "archive/ArchiveSearch.h"
 #include "archive/ArchiveTable.h"
-#include "archive/BodySignatureStore.h"
 #include "cli/ArchiveAccess.h"
 #include "cli/CliCommand.h"
 #include "cli/ListOutput.h"
@@ -36,9 +35,8 @@ int runSearch(const ParsedArguments& args) {
 
     OpenedArchive archive;
     if (!archive.open(args)) return 1;
-    const SqlCondition sql = sqlCondition(conditions, hasBodySignatures(archive.database()));
     ArchiveTable& table = archive.listTable();
-    table.setFilter(sql.where, sql.values);
+    table.setSearch(conditions);
     return printListRows(table);
 }
 

@@ -3,7 +3,6 @@
 #include "app/AppSession.h"
 #include "app/UserDialogs.h"
 #include "archive/ArchiveStartup.h"
-#include "archive/BodySignatureStore.h"
 #include "session/MainWindowViews.h"
 #include "ui/SearchDialog.h"
 
@@ -23,14 +22,14 @@ void ArchiveSearchBinding::DBSelectExecute() {
     SearchDialogModel model(p_.session.folders(), p_.session.settings.parameters, p_.session.settings.DSelRGIdx);
     model.open(QDate::currentDate());
     commands.setChecked(Command::DBSelect, true);
-    SearchDialog dialog(model, p_.dialogs, p_.dpi, hasBodySignatures(dataModule.FD_Message()), p_.window);
+    SearchDialog dialog(model, p_.dialogs, p_.dpi, p_.window);
     dialog.exec();
     commands.setChecked(Command::DBSelect, false);
 
-    if (const std::optional<SqlCondition>& condition = dialog.acceptedCondition()) {
+    if (const std::optional<SearchConditions>& conditions = dialog.acceptedConditions()) {
         ArchiveTable& table = dataModule.FDTbl1();
         // The order chosen in the list stays; only the rows change.
-        table.setFilter(condition->where, condition->values);
+        table.setSearch(*conditions);
         if (!table.tryOpen()) p_.dialogs.showMessage(table.lastError());
         if (table.isOpen()) {
             commands.setEnabled(Command::DispMsgDat, true);

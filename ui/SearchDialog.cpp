@@ -25,13 +25,11 @@ const QString kCollapseHint = QStringLiteral("本文検索 画面閉じる");
 
 }  // namespace
 
-SearchDialog::SearchDialog(SearchDialogModel& model, UserDialogs& dialogs, int dpi, bool bodySignatures,
-                           QWidget* parent)
+SearchDialog::SearchDialog(SearchDialogModel& model, UserDialogs& dialogs, int dpi, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint),
       model_(model),
       dialogs_(dialogs),
-      dpi_(dpi),
-      bodySignatures_(bodySignatures) {
+      dpi_(dpi) {
     setWindowTitle(QStringLiteral("DB検索"));
     buildWidgets();
     showModel();
@@ -149,7 +147,7 @@ void SearchDialog::takeFromWidgets() {
 
 void SearchDialog::okClicked() {
     takeFromWidgets();
-    accepted_ = model_.accept(dialogs_, QDate::currentDate(), bodySignatures_);
+    accepted_ = model_.accept(dialogs_, QDate::currentDate());
     conditionsTaken_ = true;
     accept();
 }

@@ -22,12 +22,11 @@ namespace korvessa::ui {
 class SearchDialog : public QDialog {
     Q_OBJECT
 public:
-    // `dpi` is the screen's horizontal pixels per inch as measured at start;
-    // `bodySignatures` tells whether the archive keeps body signatures.
-    SearchDialog(SearchDialogModel& model, UserDialogs& dialogs, int dpi, bool bodySignatures, QWidget* parent);
+    // `dpi` is the screen's horizontal pixels per inch as measured at start.
+    SearchDialog(SearchDialogModel& model, UserDialogs& dialogs, int dpi, QWidget* parent);
 
-    // The condition OK produced; empty after Cancel, Close or refused dates.
-    const std::optional<SqlCondition>& acceptedCondition() const { return accepted_; }
+    // The conditions OK produced; empty after Cancel, Close or refused dates.
+    const std::optional<SearchConditions>& acceptedConditions() const { return accepted_; }
 
     void done(int result) override;
 
@@ -53,9 +52,8 @@ private:
     SearchDialogModel& model_;
     UserDialogs& dialogs_;
     int dpi_;
-    bool bodySignatures_;
     int Width_org = 0;
-    std::optional<SqlCondition> accepted_;
+    std::optional<SearchConditions> accepted_;
     bool conditionsTaken_ = false;
     bool closed_ = false;
 

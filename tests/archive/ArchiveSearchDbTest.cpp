@@ -48,8 +48,12 @@ protected:
     }
 
     QStringList rowsFor(const SqlCondition& sql) {
+        archive.dataModule().FDTbl1().setFilter(sql.where, sql.values);
+        return selectedRows();
+    }
+
+    QStringList selectedRows() {
         ArchiveTable& table = archive.dataModule().FDTbl1();
-        table.setFilter(sql.where, sql.values);
         QString error;
         std::optional<QSqlQuery> rows = table.selectRows(true, &error);
         EXPECT_TRUE(rows.has_value()) << error.toStdString();
@@ -58,10 +62,14 @@ protected:
         return ids;
     }
 
-    // The rows found, the same with and without the body signatures.
+    // The rows found, the same with and without the body signatures, and as
+    // the list's search finds them (by the signature slices where the
+    // keywords allow).
     QStringList search(const SearchConditions& conditions) {
         const QStringList withSignatures = rowsFor(sqlCondition(conditions, true));
         EXPECT_EQ(withSignatures, rowsFor(sqlCondition(conditions, false)));
+        archive.dataModule().FDTbl1().setSearch(conditions);
+        EXPECT_EQ(withSignatures, selectedRows());
         return withSignatures;
     }
 };

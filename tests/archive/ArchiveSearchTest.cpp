@@ -196,11 +196,11 @@ TEST_F(SearchDialogModelTest, ReversedDatesAreRefusedAndReset) {
     model.conditions.fromDate = QDate(2024, 6, 1);
     model.conditions.toDate = QDate(2024, 5, 1);
     ScriptedDialogs dialogs;
-    EXPECT_FALSE(model.accept(dialogs, today, false).has_value());
+    EXPECT_FALSE(model.accept(dialogs, today).has_value());
     EXPECT_EQ(dialogs.messages, QStringList{"日付範囲がとれません\r\n再度設定してください"});
     EXPECT_EQ(model.conditions.toDate, today);
     EXPECT_EQ(model.conditions.fromDate, QDate(2024, 2, 29));
-    EXPECT_TRUE(model.accept(dialogs, today, false).has_value());
+    EXPECT_TRUE(model.accept(dialogs, today).has_value());
 }
 
 TEST_F(SearchDialogModelTest, CancelPutsBackTheOpeningValuesWhichAreThenRemembered) {
