@@ -2,11 +2,14 @@
 //
 //   search-bench build ARCHIVE [COUNT]   a new archive of COUNT generated
 //                                        Japanese messages (default 100,000)
-//   search-bench run ARCHIVE             times the searches of the list
+//   search-bench run ARCHIVE [--all-ways]
+//                                        times the searches of the list; with
+//                                        --all-ways also the body searches by
+//                                        each row's signature and by full scan
 //
 // "first rows" is the time until the list's first batch is there; "all" is
-// the time to read every matching row (from the start, the first batch
-// included). Each is the median of three runs; "processor" is the process's
+// the time until the grid has read every matching row, page by page as when
+// scrolled to the end (from the start, the first batch included). Each is the median of three runs; "processor" is the process's
 // processor time (the embedded engine runs inside it), which a shared
 // machine disturbs far less than the elapsed time.
 //
@@ -224,35 +227,53 @@ bool build(const QString& path, int count) {
     return true;
 }
 
+// How a search finds its rows: as the list's search does (by the signature
+// slices where the archive has them and the keywords narrow enough), or by
+// a condition on every row in the date range, with or without the rows'
+// signatures.
+enum class Way { ListSearch, Signatures, FullScan };
+
+// Reads every row as the grid does when scrolled to the end.
+int readAllRows(ArchiveListModel& model) {
+    int row = 0;
+    for (;;) {
+        for (; row < model.rowCount(); ++row) (void)model.value(row, 0);
+        if (!model.canFetchMore({})) return row;
+        model.fetchMore({});
+    }
+}
+
 // Runs a search three times and prints the median of each time.
-void timeSearch(ArchiveTable& table, const char* name, const SearchConditions& c, bool signatures) {
-    const SqlCondition sql = sqlCondition(c, signatures);
+void timeSearch(ArchiveTable& table, const char* name, const SearchConditions& c, Way way) {
+    const SqlCondition sql = sqlCondition(c, way == Way::Signatures);
     std::vector<double> firsts, alls, cpus;
     int count = 0;
     for (int round = 0; round < 3; ++round) {
         const double cpuStart = cpuSeconds();
         QElapsedTimer clock;
         clock.start();
-        table.setFilter(sql.where, sql.values);
-        table.tryOpen();
-        (void)table.model().rowCount();
+        if (way == Way::ListSearch) table.setSearch(c);
+        else table.setFilter(sql.where, sql.values);
+        if (!table.tryOpen()) {
+            std::fprintf(stderr, "%s: %s\n", name, qPrintable(table.lastError()));
+            std::exit(1);
+        }
+        (void)table.model().value(0, 0);
         firsts.push_back(clock.nsecsElapsed() / 1e9);
-        QString error;
-        std::optional<QSqlQuery> rows = table.selectRows(true, &error);
-        count = 0;
-        while (rows && rows->next()) ++count;
+        count = readAllRows(table.model());
         alls.push_back(clock.nsecsElapsed() / 1e9);
         cpus.push_back(cpuSeconds() - cpuStart);
     }
     std::sort(firsts.begin(), firsts.end());
     std::sort(alls.begin(), alls.end());
     std::sort(cpus.begin(), cpus.end());
+    static const char* const kWays[] = {"list search", "signatures", "full scan"};
     std::printf("%-34s %-13s first rows %6.3f s, all %6d rows %6.3f s (processor %6.3f s)\n", name,
-                signatures ? "signatures" : "full scan", firsts[1], count, alls[1], cpus[1]);
+                kWays[static_cast<int>(way)], firsts[1], count, alls[1], cpus[1]);
     std::fflush(stdout);
 }
 
-void run(const QString& path) {
+void run(const QString& path, const std::vector<Way>& ways) {
     bool terminate = false;
     TDm_Ldb dataModule(AppFolders::forRunningProgram(), terminate);
     dataModule.writesTitleFile = false;
@@ -276,13 +297,15 @@ void run(const QString& path) {
     SearchConditions phrase = all;
     phrase.bodyLines = {QStringLiteral("請求書を"), QStringLiteral("meeting")};
 
-    for (bool signatures : {true, false}) {
-        timeSearch(table, "date range (one month)", month, signatures);
-        timeSearch(table, "subject *請求書*", subject, signatures);
-        timeSearch(table, "body 見積", bodyOne, signatures);
-        timeSearch(table, "body 見積 or 納期", bodyOr, signatures);
-        timeSearch(table, "body 見積 and 納期", bodyAnd, signatures);
-        timeSearch(table, "body 請求書を or meeting", phrase, signatures);
+    for (Way way : ways) {
+        if (way == Way::ListSearch) {
+            timeSearch(table, "date range (one month)", month, way);
+            timeSearch(table, "subject *請求書*", subject, way);
+        }
+        timeSearch(table, "body 見積", bodyOne, way);
+        timeSearch(table, "body 見積 or 納期", bodyOr, way);
+        timeSearch(table, "body 見積 and 納期", bodyAnd, way);
+        timeSearch(table, "body 請求書を or meeting", phrase, way);
     }
     std::printf("peak memory %ld kB\n", peakKilobytes());
 }
@@ -293,10 +316,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == "build") return build(args[2], args.size() > 3 ? args[3].toInt() : 100000) ? 0 : 1;
-    if (args.size() == 3 && args[1] == "run") {
-        run(args[2]);
+    if (args.size() >= 3 && args[1] == "run") {
+        std::vector<Way> ways{Way::ListSearch};
+        if (args.size() > 3 && args[3] == "--all-ways") ways = {Way::ListSearch, Way::Signatures, Way::FullScan};
+        run(args[2], ways);
         return 0;
     }
-    std::fprintf(stderr, "usage: search-bench build ARCHIVE [COUNT] | run ARCHIVE\n");
+    std::fprintf(stderr, "usage: search-bench build ARCHIVE [COUNT] | run ARCHIVE [--all-ways]\n");
     return 2;
 }
