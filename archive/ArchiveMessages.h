@@ -16,6 +16,8 @@ inline const QString ExportRowUnreadable = QStringLiteral("データベースデ
 inline const QString DateUnreadable = QStringLiteral("'%1' は日付と時刻として読めません");
 inline const QString RawFileUnopenable = QStringLiteral("ファイルを開けません: \"%1\" %2");
 inline const QString RawFileUnreadable = QStringLiteral("ファイルを読めません: \"%1\" %2");
+inline const QString SlicesNotBuilt =
+    QStringLiteral("DB更新は完了しました。本文検索の索引は作成できませんでした(検索結果は変わりません): %1");
 inline const QString WorkCopyUnwritable = QStringLiteral("ファイルを作成できません: \"%1\" %2");
 inline const QString Saved = QStringLiteral("保存完了");
 inline const QString CopyFailed = QStringLiteral("Error executing copyFile %1");

@@ -6,6 +6,8 @@
 #include "archive/BodySignatureStore.h"
 #include "archive/ColumnFit.h"
 #include "archive/NamedStatement.h"
+#include "archive/slices/SliceBuilder.h"
+#include "archive/slices/SliceStore.h"
 #include "mailread/RecordReader.h"
 
 #include <QFile>
@@ -146,7 +148,8 @@ public:
     QSqlQuery undo;
 };
 
-MessageRegistrar::MessageRegistrar(QSqlDatabase db) : db_(std::move(db)), bodySignatures_(hasBodySignatures(db_)) {}
+MessageRegistrar::MessageRegistrar(QSqlDatabase db)
+    : db_(std::move(db)), bodySignatures_(hasBodySignatures(db_)), slices_(hasSignatureSlices(db_)) {}
 
 MessageRegistrar::~MessageRegistrar() = default;
 
@@ -174,7 +177,8 @@ RegistrationResult MessageRegistrar::writeMessage(const PreparedMessage& message
         return {RegistrationOutcome::DatabaseFailed, archivetext::RawRowFailed};
     }
     if (!endUnit(&error)) return {RegistrationOutcome::DatabaseFailed, archivetext::IndexRowFailed + error};
-    return {index.updated ? RegistrationOutcome::Updated : RegistrationOutcome::Stored, {}};
+    return {index.updated ? RegistrationOutcome::Updated : RegistrationOutcome::Stored, {},
+            inBatch_ ? QString() : buildSlices()};
 }
 
 bool MessageRegistrar::beginBatch(QString* error) {
@@ -188,14 +192,25 @@ bool MessageRegistrar::beginBatch(QString* error) {
     return true;
 }
 
-bool MessageRegistrar::commitBatch(QString* error) {
+bool MessageRegistrar::commitBatch(QString* error, QString* warning) {
     inBatch_ = false;
     statements_.reset();
     QSqlDatabase db = db_;
-    if (db.commit()) return true;
+    if (db.commit()) {
+        *warning = buildSlices();
+        return true;
+    }
     *error = db.lastError().databaseText();
     db.rollback();
     return false;
+}
+
+// A block that fails to build costs the search only speed: its numbers stay
+// pending, every search reads them whole, and the next commit tries again.
+QString MessageRegistrar::buildSlices() {
+    QString error;
+    if (!slices_ || buildCompleteBlocks(db_, &error) >= 0) return {};
+    return archivetext::SlicesNotBuilt.arg(error);
 }
 
 bool MessageRegistrar::beginUnit(QString* error) {
@@ -238,6 +253,7 @@ RegistrationResult registerAndReport(const QSqlDatabase& db, const RegistrationI
     const RegistrationResult result = MessageRegistrar(db).registerMessage(input);
     if (!result.failed()) {
         dialogs.setStatusText(archivetext::Registered);
+        if (!result.warning.isEmpty()) dialogs.showMessage(result.warning);
         return result;
     }
     dialogs.showMessage(result.message);

@@ -35,6 +35,9 @@ enum class RegistrationOutcome {
 struct RegistrationResult {
     RegistrationOutcome outcome = RegistrationOutcome::DatabaseFailed;
     QString message;  // for a failure: what the user is told
+    // For a message stored: what went wrong after its commit that the user
+    // should still hear of (the message itself is safe).
+    QString warning;
     bool failed() const {
         return outcome == RegistrationOutcome::InputUnreadable || outcome == RegistrationOutcome::DatabaseFailed;
     }
@@ -68,9 +71,10 @@ public:
     RegistrationResult writeMessage(const PreparedMessage& message);
 
     // Between these, messages share one transaction, each message still
-    // whole or not at all: a bulk import commits in batches.
+    // whole or not at all: a bulk import commits in batches. A commit that
+    // succeeded can still bring a `warning` (see RegistrationResult).
     bool beginBatch(QString* error);
-    bool commitBatch(QString* error);
+    bool commitBatch(QString* error, QString* warning);
     bool inBatch() const { return inBatch_; }
 
 private:
@@ -80,9 +84,13 @@ private:
     bool beginUnit(QString* error);
     bool endUnit(QString* error);
     void abandonUnit();
+    // After a commit: builds the signature slices of the blocks it
+    // completed. Returns the warning when that failed.
+    QString buildSlices();
 
     QSqlDatabase db_;
     bool bodySignatures_;  // the archive keeps a search signature per body
+    bool slices_;          // and the signature slices
     bool inBatch_ = false;
     // Prepared on first use and kept for the batch: a statement of this
     // driver belongs to the transaction it was prepared in.

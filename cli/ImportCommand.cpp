@@ -64,8 +64,9 @@ public:
     // Commits what is pending; a failed commit fails every file in it.
     void commit() {
         if (!registrar_.inBatch()) return;
-        QString error;
-        const bool ok = registrar_.commitBatch(&error);
+        QString error, warning;
+        const bool ok = registrar_.commitBatch(&error, &warning);
+        if (!warning.isEmpty()) printErr(QStringLiteral("warning: %1\n").arg(warning));
         for (const Pending& p : pending_) {
             if (!ok) fail(p.file, error);
             else if (p.outcome == RegistrationOutcome::Updated) ++tally_.updated;

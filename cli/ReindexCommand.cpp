@@ -1,11 +1,15 @@
 // korvessa-cli reindex [--yes] [--db PATH] [--host HOST]: gives every stored
 // body that has none its search signature, so that body searches can skip
-// it. An archive made elsewhere has no column for them; it gets one only
-// after the user agrees (or --yes), since other installations may share it.
-// Such an archive also lacks the list's order indexes; they too are added
-// only after a question.
+// it, and builds the signature slices of every complete block. An archive
+// made elsewhere has no column for them; it gets one only after the user
+// agrees (or --yes), since other installations may share it. Such an
+// archive, or an older one of this program, also lacks the list's order
+// indexes and the signature slices; they too are added only after a
+// question.
 #include "archive/BodySignatureStore.h"
 #include "archive/ListIndexes.h"
+#include "archive/slices/SliceBuilder.h"
+#include "archive/slices/SliceStore.h"
 #include "cli/ArchiveAccess.h"
 #include "cli/CliCommand.h"
 
@@ -56,16 +60,38 @@ int runReindex(const ParsedArguments& args) {
         return 1;
     }
     printOut(QStringLiteral("%1 bodies given a search signature\n").arg(filled));
+    // After the signatures: filling one renumbers its row, which a block
+    // built before would miss until it is built again.
+    if (!hasSignatureSlices(db)) {
+        if (!args.has("--yes")
+            && !userAgrees(QStringLiteral("This archive has no signature slices. Other programs may see them too. "
+                                          "Add the tables Sig_Slice, Sig_Block and Sig_Pending, a message number "
+                                          "in Message_IdxTbl and the triggers that keep it?"))) {
+            printOut(QStringLiteral("archive left without signature slices\n"));
+            return 0;
+        }
+        if (!addSignatureSlices(db, &error)) {
+            printErr(QStringLiteral("korvessa-cli: cannot add the signature slices: %1\n").arg(error));
+            return 1;
+        }
+    }
+    const int built = buildCompleteBlocks(db, &error);
+    if (built < 0) {
+        printErr(QStringLiteral("korvessa-cli: cannot build the signature slices: %1\n").arg(error));
+        return 1;
+    }
+    printOut(QStringLiteral("%1 blocks of signature slices built\n").arg(built));
     return 0;
 }
 
 const CommandRegistration registration(
     {{QStringLiteral("reindex"),
-      QStringLiteral("Gives stored bodies that have none the signature that lets body searches skip them, and "
-                     "adds the list's order indexes. An archive without the column or the indexes gets them "
+      QStringLiteral("Gives stored bodies that have none the signature that lets body searches skip them, "
+                     "builds the signature slices of every complete block of messages, and adds the list's "
+                     "order indexes. An archive without the column, the slices or the indexes gets them "
                      "only after a question."),
       {},
-      {{.name = "--yes", .help = "add the column without asking"}, kDbOption, kHostOption}},
+      {{.name = "--yes", .help = "add the column, slices and indexes without asking"}, kDbOption, kHostOption}},
      runReindex});
 
 }  // namespace

@@ -1,8 +1,34 @@
 #include "archive/slices/SliceStore.h"
 
+#include "archive/ArchiveCreation.h"
+
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace korvessa {
+namespace {
+
+bool runInOwnTransaction(const QSqlDatabase& db, const QString& statement, QString* error) {
+    QSqlDatabase connection = db;
+    if (!connection.transaction()) {
+        *error = connection.lastError().text();
+        return false;
+    }
+    {
+        QSqlQuery query(db);
+        if (!query.exec(statement)) {
+            *error = query.lastError().text();
+            connection.rollback();
+            return false;
+        }
+    }
+    if (connection.commit()) return true;
+    *error = connection.lastError().text();
+    connection.rollback();
+    return false;
+}
+
+}  // namespace
 
 bool hasSignatureSlices(const QSqlDatabase& db) {
     QSqlQuery query(db);
@@ -12,6 +38,16 @@ bool hasSignatureSlices(const QSqlDatabase& db) {
                "RDB$FIELD_NAME in ('MSG_NO', 'BODY_SIG')) or (RDB$RELATION_NAME = 'SIG_SLICE' and RDB$FIELD_NAME = "
                "'MEMBERS')"))
            && query.next() && query.value(0).toInt() == 3;
+}
+
+bool addSignatureSlices(const QSqlDatabase& db, QString* error) {
+    for (const QString& statement : signatureSliceStatements())
+        if (!runInOwnTransaction(db, statement, error)) return false;
+    // Setting the number to what it is (none) makes the numbering trigger
+    // give the next one, row by row in this order.
+    return runInOwnTransaction(
+        db, QStringLiteral("update Message_IdxTbl set Msg_No = null where Msg_No is null order by Message_Date, Message_ID"),
+        error);
 }
 
 }  // namespace korvessa

@@ -5,9 +5,15 @@
 // (korvessa-cli reindex). Without them a body search reads every row's
 // signature instead.
 #include <QSqlDatabase>
+#include <QString>
 
 namespace korvessa {
 
 bool hasSignatureSlices(const QSqlDatabase& db);
+// Gives an archive without them the slices' tables, sequence and triggers,
+// each statement in a transaction of its own, and numbers every index row in
+// date order, so that a block holds the messages of a short span of days.
+// No block is built yet (see SliceBuilder.h).
+bool addSignatureSlices(const QSqlDatabase& db, QString* error);
 
 }  // namespace korvessa

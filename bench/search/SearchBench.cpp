@@ -120,6 +120,7 @@
 #include "archive/BodySignature.h"
 #include "archive/BodySignatureStore.h"
 #include "archive/TDm_Ldb.h"
+#include "archive/slices/SliceBuilder.h"
 #include "ProcessorTime.h"
 
 #include <QCoreApplication>
@@ -224,6 +225,13 @@ bool build(const QString& path, int count) {
     }
     db.commit();
     std::fprintf(stderr, "\n");
+    // The rows went in past the registrar, so their blocks are built here.
+    const int blocks = buildCompleteBlocks(db, &error);
+    if (blocks < 0) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    std::fprintf(stderr, "%d blocks of signature slices built\n", blocks);
     return true;
 }
 

@@ -311,8 +311,9 @@ TEST(ArchiveSearchUpgrade, ArchiveFromElsewhereIsLeftAsFound) {
 
     const CliRun agreed = runCli({"reindex", "--yes", "--db", archive.path()});
     EXPECT_EQ(agreed.exitCode, 0) << agreed.err.toStdString();
-    EXPECT_EQ(agreed.out, "1 bodies given a search signature\n");
-    EXPECT_EQ(runCli({"reindex", "--db", archive.path()}).out, "0 bodies given a search signature\n");
+    EXPECT_EQ(agreed.out, "1 bodies given a search signature\n0 blocks of signature slices built\n");
+    EXPECT_EQ(runCli({"reindex", "--db", archive.path()}).out,
+              "0 bodies given a search signature\n0 blocks of signature slices built\n");
     ASSERT_TRUE(archive.dataModule().connect());
     EXPECT_TRUE(hasBodySignatures(archive.db()));
     EXPECT_EQ(viewSource(archive.db()), view);

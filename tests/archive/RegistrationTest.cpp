@@ -162,7 +162,9 @@ TEST_F(Registration, BatchKeepsEachMessageWholeOrNothing) {
     RegistrationInput broken = readForRegistration(mail("b.eml", "<b@x>"));
     EXPECT_EQ(registrar.registerMessage(broken).outcome, RegistrationOutcome::DatabaseFailed);
     EXPECT_FALSE(registrar.registerMessage(readForRegistration(mail("c.eml", "<c@x>"))).failed());
-    ASSERT_TRUE(registrar.commitBatch(&error)) << error.toStdString();
+    QString warning;
+    ASSERT_TRUE(registrar.commitBatch(&error, &warning)) << error.toStdString();
+    EXPECT_EQ(warning, QString());
     EXPECT_EQ(archive.count("Message_IdxTbl"), 2);
     EXPECT_EQ(archive.count("Message_DatTBL"), 2);
 }
