@@ -90,6 +90,9 @@ protected:
         ArchiveTable& table = archive.dataModule().FDTbl1();
         table.setSearch(c);
         ASSERT_TRUE(table.tryOpen()) << table.lastError().toStdString();
+        // Found by the slices, the rows are counted with them.
+        EXPECT_EQ(table.model().rowsKnown(), way == SliceSearchResult::Outcome::Found || expected.size() < 256);
+        if (!table.model().rowsKnown()) ASSERT_TRUE(waitUntilCounted(table.model()));
         EXPECT_EQ(table.model().rowCount(), expected.size());
         EXPECT_EQ(ids(table), expected);
         EXPECT_FALSE(expected.isEmpty()) << "a search that finds nothing proves little";
