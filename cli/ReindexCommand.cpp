@@ -60,8 +60,10 @@ int runReindex(const ParsedArguments& args) {
         return 1;
     }
     printOut(QStringLiteral("%1 bodies given a search signature\n").arg(filled));
-    // After the signatures: filling one renumbers its row, which a block
-    // built before would miss until it is built again.
+    // The slices come after the signatures: an archive that gets them now is
+    // numbered once, by date, with every signature in place; in one that has
+    // them, each filled row was given a new number, which the build below
+    // takes in.
     if (!hasSignatureSlices(db)) {
         if (!args.has("--yes")
             && !userAgrees(QStringLiteral("This archive has no signature slices. Other programs may see them too. "

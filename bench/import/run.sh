@@ -36,14 +36,15 @@
 #   round 3: korvessa 17.9 s = 560 mails/s, notmuch 13.5 s = 743 mails/s, ratio 0.754
 #   median ratio 0.771.
 #   With the signature slices built after each commit (branch slices-store,
-#   2026-12-13), `bench/import/run.sh build /tmp/wt-store-import-bench 3`, not
-#   quiet (another checkout writing a 1,000,000-mail archive the whole time):
-#   round 1: korvessa 27.7 s = 360 mails/s, notmuch 18.3 s = 546 mails/s, ratio 0.660 (load 3.8 -> 3.5)
-#   round 2: korvessa 26.6 s = 376 mails/s, notmuch 16.4 s = 610 mails/s, ratio 0.616 (load 3.5 -> 3.4)
-#   round 3: korvessa 31.0 s = 322 mails/s, notmuch 17.8 s = 561 mails/s, ratio 0.575 (load 3.4 -> 3.2)
-#   median ratio 0.616; an earlier run at load 4.5-5.0: 0.345, 0.593, 0.565.
-#   Side by side under that load, `korvessa-cli import` of the same 10,000
-#   into fresh archives, the build before the change against it, three rounds
+#   2026-12-13), `bench/import/run.sh build /tmp/wt-store-import-bench 3`,
+#   load 1.9 -> 2.4 (another checkout's reindex of 1,000,000 mails beside it):
+#   round 1: korvessa 21.3 s = 469 mails/s, notmuch 14.6 s = 685 mails/s, ratio 0.685
+#   round 2: korvessa 19.8 s = 504 mails/s, notmuch 15.3 s = 653 mails/s, ratio 0.773
+#   round 3: korvessa 21.5 s = 465 mails/s, notmuch 14.6 s = 685 mails/s, ratio 0.679
+#   median ratio 0.685. Earlier, while another checkout wrote a 1,000,000-mail
+#   archive (load 3.2-5.0), two runs gave medians 0.616 and 0.565. Side by
+#   side under that load, `korvessa-cli import` of the same 10,000 into fresh
+#   archives, the build before the change against it, three rounds
 #   alternating: processor (user + sys) 14.4 / 13.7 / 16.7 s against
 #   15.2 / 14.6 / 16.8 s, about 6 % more; elapsed 41.2 / 28.8 / 28.8 s
 #   against 48.9 / 24.7 / 28.3 s. The nine blocks' builds alone take 0.55 s
