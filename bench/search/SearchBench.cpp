@@ -96,16 +96,6 @@
 // signatures 見積 1.87 s, 見積 or 納期 1.89 s, 見積 and 納期 2.17 s, 請求書を
 // or meeting 1.99 s; full scan (the floor for an archive made elsewhere,
 // which has no signatures) 2.12, 4.16, 3.63, 7.51 s.
-// What building it needs beyond the study: a number and a not-yet-sliced
-// row written in each registration's transaction, blocks built after commit
-// in a transaction of their own, so that two importers building the same
-// block meet on its key and the loser simply rolls back (a message committed
-// after its block was built stays in the not-yet-sliced rows, which every
-// search reads); the list reading from the candidate table as a source named
-// like the view, with its row count taken on the same connection (the
-// temporary table is per connection); and `reindex` numbering and slicing
-// older archives.
-//
 // After the list showed its first page at once and counted on a second
 // connection (build of main, 2026-12-13, `search-bench run` on a copy of the
 // 100,000, load 0.6-1.0, one run): with signatures, first rows 0.045-0.063 s
@@ -114,6 +104,43 @@
 // 1.30 / 1.26 s elapsed, processor 1.88 / 2.23 / 1.30 / 2.17 s: a search of
 // more than one page is walked twice, once for its rows and once, beside
 // it, for its count. By full scan, all rows 1.58 / 1.98 / 1.77 / 3.10 s.
+//
+// With the signature slices built (the list's search, archive/slices/;
+// 2026-12-13, copies of archives made by `search-bench build` and given
+// their slices by `korvessa-cli reindex --yes`, `search-bench run COPY
+// --all-ways`, medians of 3, one run each):
+//
+//   100,000 mails, load 1.0        first rows   all rows   (signatures / full scan, all rows)
+//   見積               2,992 rows      0.192 s    0.240 s    (0.607 / 1.119 s)
+//   見積 or 納期       5,924 rows      0.324 s    0.401 s    (0.788 / 1.611 s)
+//   見積 and 納期         83 rows      0.025 s    0.025 s    (0.438 / 0.823 s)
+//   請求書を or meeting 4,011 rows     0.273 s    0.324 s    (0.732 / 2.949 s)
+//   processor equals elapsed for these; peak memory 187 MB for the whole run.
+//   1,000,000 mails, range 2020-2026 (147,264 of them), load 1.0:
+//   見積               4,431 rows      0.266 s    0.325 s    (1.31 s before)
+//   見積 or 納期       8,776 rows      0.576 s    0.709 s    (1.50 s)
+//   見積 and 納期        112 rows      0.075 s    0.075 s    (1.05 s)
+//   請求書を or meeting 5,915 rows     0.560 s    0.637 s    (1.34 s)
+//   peak memory 141 MB. Reindex slicing the 1,000,000 (976 blocks): 4 min
+//   elapsed, 84 s user and 58 s system, 73 MB.
+//
+// The first rows now wait for the search (0.19-0.58 s against 0.04 s when
+// the list showed the first page while the walk went on), and all rows come
+// 1.5-9x sooner, counted once. Where the rest goes, 見積 or 納期 at 100,000
+// (timed inside the search; load 4-6): combining the slices 0.01 s, handing
+// 7,193 candidates over 0.03 s, matching them 0.23-0.28 s, then the list's
+// read of the 5,924 rows 0.08-0.18 s. `perf record` of the run: 54 % in the
+// engine, 26 % in the kernel copying pages from the file cache, 8 % in ICU
+// walking UTF-8; each candidate sits on a page of its own (6% of the mails
+// match a keyword, 100,000 rows on some 40,000 pages): matching reads 8,656
+// pages, the list's read 6,140 more (index row, raw row and body per row;
+// isql, SET STATS). The engine's default cache (2,048 pages of 16 KB)
+// holds neither; 20,000 pages took 10-20 % off and held 372 MB. Matching the
+// body as bytes is not cheaper here (a binary blob's LIKE costs what the
+// text's does). This is the floor for a search whose rows are read one page
+// each: 見積 or 納期 (0.40 s at 100,000, 0.71 s at 1,000,000) and 請求書を or
+// meeting (0.32 s, 0.64 s) stay above 0.3 s / 0.5 s; one keyword and two
+// joined by and are within them.
 #include "archive/ArchiveCreation.h"
 #include "archive/ArchiveSearch.h"
 #include "archive/ArchiveTable.h"
