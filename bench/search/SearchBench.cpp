@@ -126,8 +126,8 @@
 //
 // The first rows now wait for the search (0.19-0.58 s against 0.04 s when
 // the list showed the first page while the walk went on), and all rows come
-// 2-17x sooner than by each row's signature, counted once. Where the rest goes, 見積 or 納期 at 100,000
-// (timed inside the search; load 4-6): combining the slices 0.01 s, handing
+// 2-17x sooner than by each row's signature, counted once. Where the rest
+// goes, 見積 or 納期 at 100,000 (timed inside the search; load 4-6): combining the slices 0.01 s, handing
 // 7,193 candidates over 0.03 s, matching them 0.23-0.28 s, then the list's
 // read of the 5,924 rows 0.08-0.18 s. `perf record` of the run: 54 % in the
 // engine, 26 % in the kernel copying pages from the file cache, 8 % in ICU
