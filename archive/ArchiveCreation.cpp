@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <ibase.h>
 
 namespace korvessa {
@@ -106,11 +108,35 @@ QStringList scriptStatements(const char* script) {
 }  // namespace
 
 QStringList archiveSchemaStatements() {
-    return scriptStatements(archiveSchemaText()) + signatureSliceStatements();
+    return scriptStatements(archiveSchemaText()) + signatureSliceStatements() + missingRawRowStatements();
 }
 
 QStringList signatureSliceStatements() {
     return scriptStatements(signatureSliceSchemaText());
+}
+
+QStringList missingRawRowStatements() {
+    return scriptStatements(missingRawRowSchemaText());
+}
+
+bool runInOwnTransaction(const QSqlDatabase& db, const QString& statement, QString* error) {
+    QSqlDatabase connection = db;
+    if (!connection.transaction()) {
+        *error = connection.lastError().text();
+        return false;
+    }
+    {
+        QSqlQuery query(db);
+        if (!query.exec(statement)) {
+            *error = query.lastError().text();
+            connection.rollback();
+            return false;
+        }
+    }
+    if (connection.commit()) return true;
+    *error = connection.lastError().text();
+    connection.rollback();
+    return false;
 }
 
 bool createArchive(const ConnectionTarget& target, QString* error) {

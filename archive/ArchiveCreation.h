@@ -4,20 +4,27 @@
 #include "archive/ConnectionTarget.h"
 
 #include <QString>
+#include <QSqlDatabase>
 #include <QStringList>
 
 namespace korvessa {
 struct Settings;
 
-// The texts of schema/archive.sql and schema/signature-slices.sql, compiled
-// in.
+// The texts of schema/archive.sql, schema/signature-slices.sql and
+// schema/missing-raw-rows.sql, compiled in.
 const char* archiveSchemaText();
 const char* signatureSliceSchemaText();
-// The statements of a new archive in order, comments removed: both texts.
+const char* missingRawRowSchemaText();
+// The statements of a new archive in order, comments removed: all three.
 QStringList archiveSchemaStatements();
 // Those of the signature slices alone, which an older archive is given
 // (see archive/slices/SliceStore.h).
 QStringList signatureSliceStatements();
+// Those of the table of index rows without a raw row (see
+// archive/ListIndexes.h), likewise.
+QStringList missingRawRowStatements();
+// Runs a statement in a transaction of its own, as data definition wants.
+bool runInOwnTransaction(const QSqlDatabase& db, const QString& statement, QString* error);
 
 // Creates the database file (UTF8, 8192-byte pages) and runs the data
 // definition in it. On failure the half-made file is dropped again and

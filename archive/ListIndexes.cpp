@@ -1,5 +1,7 @@
 #include "archive/ListIndexes.h"
 
+#include "archive/ArchiveCreation.h"
+
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -31,7 +33,7 @@ QSet<QString> activeIndexes(const QSqlDatabase& db) {
     query.setForwardOnly(true);
     QSet<QString> names;
     if (!query.exec(QStringLiteral("select trim(RDB$INDEX_NAME) from RDB$INDICES where RDB$RELATION_NAME in "
-                                   "('MESSAGE_IDXTBL', 'MESSAGE_DATTBL') and coalesce(RDB$INDEX_INACTIVE, 0) = 0")))
+                                   "('MESSAGE_IDXTBL', 'MESSAGE_DATTBL', 'RAW_MISSING') and coalesce(RDB$INDEX_INACTIVE, 0) = 0")))
         return names;
     while (query.next()) names.insert(query.value(0).toString());
     return names;
@@ -66,7 +68,22 @@ ListIndexKinds listIndexKinds(const QSqlDatabase& db) {
         names.contains(QStringLiteral("IX_DAT_FILENAME_A")) && names.contains(QStringLiteral("IX_DAT_FILENAME_D"));
     kinds.dateTieBreaks =
         forEachOrderIndex([&](const QString& name, const QString&) { return names.contains(name); });
+    kinds.missingRawRows = names.contains(QStringLiteral("PK_RAW_MISSING"));
     return kinds;
+}
+
+bool addMissingRawRowTable(const QSqlDatabase& db, QString* error) {
+    for (const QString& statement : missingRawRowStatements())
+        if (!runInOwnTransaction(db, statement, error)) return false;
+    // The triggers keep it from now on; what was there before is read once.
+    return runInOwnTransaction(
+        db,
+        QStringLiteral("merge into Raw_Missing m using (select i.Message_ID, i.Message_Date from Message_IdxTbl i "
+                       "where not exists (select 1 from Message_DatTBL d where d.Message_ID = i.Message_ID and "
+                       "d.Message_Date = i.Message_Date)) s on m.Message_ID = s.Message_ID and m.Message_Date = "
+                       "s.Message_Date when not matched then insert (Message_ID, Message_Date) values "
+                       "(s.Message_ID, s.Message_Date)"),
+        error);
 }
 
 bool addOrderIndexes(const QSqlDatabase& db, QString* error) {

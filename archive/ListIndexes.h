@@ -19,5 +19,8 @@ ListIndexKinds listIndexKinds(const QSqlDatabase& db);
 bool addOrderIndexes(const QSqlDatabase& db, QString* error);
 // How many there are in all.
 int orderIndexCount();
+// Gives an archive without it the table of index rows without a raw row
+// (see schema/missing-raw-rows.sql) and fills it.
+bool addMissingRawRowTable(const QSqlDatabase& db, QString* error);
 
 }  // namespace korvessa

@@ -38,6 +38,11 @@ const QString kRawDrivenView = QStringLiteral(
     "d.Message_FileName as MESSAGE_FILENAME, i.MailBody as MAILBODY from Message_DatTBL d join Message_IdxTbl i "
     "on i.Message_ID = d.Message_ID and i.Message_Date = d.Message_Date) MAIL_VIEW");
 
+// The rows the table of index rows without a raw row names, driven by it.
+const QString kRawMissingView = QStringLiteral(
+    "(select v.* from Raw_Missing m left join MAIL_VIEW v on v.MESSAGE_ID = m.Message_ID and v.MESSAGE_DATE = "
+    "m.Message_Date where v.MESSAGE_ID is not null) MAIL_VIEW");
+
 }  // namespace
 
 QString dateTieBrokenKey(const QString& field, const QString& dateField) {
@@ -141,13 +146,15 @@ QString ListStatements::fileNameOrdered(bool descending, Read read) const {
         QStringLiteral("select * from (select %1, %2 as LIST_KEY, 0 as LIST_PART from %3%4 order by %2%5)")
             .arg(selectList(withBody), key, kRawDrivenView,
                  condition_.isEmpty() ? QString() : QStringLiteral(" where ") + condition_, direction(descending));
-    // A message whose raw row is missing has no file name; such rows are
-    // found by reading every index row, so they come after all others.
+    // A message whose raw row is missing has no file name; such rows come
+    // after all others. Without the table that names them they are found by
+    // reading every index row.
+    const QString rawMissing = indexes_.missingRawRows ? kRawMissingView : QStringLiteral("MAIL_VIEW");
     const QString withoutRaw =
-        QStringLiteral("select %1, cast(null as varchar(256)) as LIST_KEY, 1 as LIST_PART from MAIL_VIEW where "
+        QStringLiteral("select %1, cast(null as varchar(256)) as LIST_KEY, 1 as LIST_PART from %2 where "
                        "not exists (select 1 from Message_DatTBL r where r.Message_ID = MAIL_VIEW.MESSAGE_ID and "
-                       "r.Message_Date = MAIL_VIEW.MESSAGE_DATE)%2")
-            .arg(selectList(withBody), condition);
+                       "r.Message_Date = MAIL_VIEW.MESSAGE_DATE)%3")
+            .arg(selectList(withBody), rawMissing, condition);
     // From the last row back, the rows without a raw row come first.
     return descending == order_.descending ? withRaw + QStringLiteral(" union all ") + withoutRaw
                                            : withoutRaw + QStringLiteral(" union all ") + withRaw;

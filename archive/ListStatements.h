@@ -28,6 +28,8 @@ struct ListIndexKinds {
     bool fileName = false;
     // The order indexes whose key is a column's value and then the date.
     bool dateTieBreaks = false;
+    // The table of index rows without a raw row, kept by triggers.
+    bool missingRawRows = false;
 };
 
 // The key of a text column's order when ties are broken by the date: rows

@@ -4,8 +4,8 @@
 // made elsewhere has no column for them; it gets one only after the user
 // agrees (or --yes), since other installations may share it. Such an
 // archive, or an older one of this program, also lacks the list's order
-// indexes and the signature slices; they too are added only after a
-// question.
+// indexes, the table of messages without a stored file and the signature
+// slices; they too are added only after a question.
 #include "archive/BodySignatureStore.h"
 #include "archive/ListIndexes.h"
 #include "archive/slices/SliceBuilder.h"
@@ -41,6 +41,17 @@ int runReindex(const ParsedArguments& args) {
             return 1;
         }
         printOut(QStringLiteral("list order indexes added\n"));
+    }
+    if (!listIndexKinds(db).missingRawRows
+        && (args.has("--yes")
+            || userAgrees(QStringLiteral("This archive lacks the table of messages without a stored file, which the "
+                                         "list ordered by file name ends with. Add the table Raw_Missing and its "
+                                         "triggers on Message_IdxTbl and Message_DatTBL?")))) {
+        if (!addMissingRawRowTable(db, &error)) {
+            printErr(QStringLiteral("korvessa-cli: cannot add the table: %1\n").arg(error));
+            return 1;
+        }
+        printOut(QStringLiteral("table of messages without a stored file added\n"));
     }
     if (!hasBodySignatures(db)) {
         if (!args.has("--yes") && !userAgrees(QStringLiteral("This archive has no column for body signatures. Other "

@@ -3,7 +3,7 @@
 -- Run against a database created with DEFAULT CHARACTER SET UTF8 and a page
 -- size of 8192 or more (a 4096-byte page cannot hold the key), for example:
 --   isql-fb -q -ch UTF8 -user quillmar -password bruvonek /path/archive.fdb -i schema/archive.sql
--- and then schema/signature-slices.sql the same way.
+-- and then schema/signature-slices.sql and schema/missing-raw-rows.sql the same way.
 -- korvessa-cli create-archive PATH does all of it.
 
 CREATE TABLE Message_IdxTbl (

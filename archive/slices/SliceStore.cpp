@@ -6,30 +6,6 @@
 #include <QSqlQuery>
 
 namespace korvessa {
-namespace {
-
-bool runInOwnTransaction(const QSqlDatabase& db, const QString& statement, QString* error) {
-    QSqlDatabase connection = db;
-    if (!connection.transaction()) {
-        *error = connection.lastError().text();
-        return false;
-    }
-    {
-        QSqlQuery query(db);
-        if (!query.exec(statement)) {
-            *error = query.lastError().text();
-            connection.rollback();
-            return false;
-        }
-    }
-    if (connection.commit()) return true;
-    *error = connection.lastError().text();
-    connection.rollback();
-    return false;
-}
-
-}  // namespace
-
 bool hasSignatureSlices(const QSqlDatabase& db) {
     QSqlQuery query(db);
     query.setForwardOnly(true);

@@ -148,8 +148,18 @@ TEST_F(ArchiveList, LargeArchiveIsReadAPageAtATime) {
 // archive made elsewhere).
 enum class Indexes { Ordered, FileNameOnly, None };
 
+// As an archive made before the table of index rows without a raw row.
+void dropMissingRawRowTable(const QSqlDatabase& db) {
+    QSqlQuery query(db);
+    for (const char* statement : {"DROP TRIGGER Message_IdxTbl_Raw_Missing", "DROP TRIGGER Message_DatTBL_Raw_Missing",
+                                  "DROP TABLE Raw_Missing"})
+        ASSERT_TRUE(query.exec(statement)) << statement << ": " << query.lastError().text().toStdString();
+    ASSERT_FALSE(listIndexKinds(db).missingRawRows);
+}
+
 void keepOnly(const QSqlDatabase& db, Indexes indexes) {
     if (indexes == Indexes::Ordered) return;
+    dropMissingRawRowTable(db);
     QSqlQuery query(db);
     ASSERT_TRUE(query.exec("select trim(RDB$INDEX_NAME) from RDB$INDICES where RDB$INDEX_NAME containing 'DATE_' "
                            "and RDB$INDEX_NAME not starting with 'IX_IDX_DATE'"));
@@ -241,6 +251,57 @@ INSTANTIATE_TEST_SUITE_P(
                                          "SENDER_NAME:D", "SENDER_NAME:A", "MESSAGE_FILENAME:A", "MESSAGE_FILENAME:D"),
                        ::testing::Values(Indexes::Ordered, Indexes::FileNameOnly, Indexes::None)),
     pagingCaseName);
+
+// Every writer keeps the table of index rows without a raw row, whichever
+// table it writes first; an older archive gets it filled.
+TEST_F(ArchiveList, IndexRowsWithoutARawRowAreKeptInTheirTable) {
+    const QSqlDatabase db = archive.db();
+    ASSERT_TRUE(listIndexKinds(db).missingRawRows);
+    QSqlQuery query(db);
+    const auto run = [&](const QString& statement) {
+        ASSERT_TRUE(query.exec(statement)) << statement.toStdString() << ": " << query.lastError().text().toStdString();
+    };
+    const auto named = [&] {
+        QStringList ids;
+        EXPECT_TRUE(query.exec("select Message_ID from Raw_Missing order by Message_ID"));
+        while (query.next()) ids << query.value(0).toString();
+        return ids;
+    };
+    const auto without = [&] {
+        QStringList ids;
+        EXPECT_TRUE(query.exec("select Message_ID from Message_IdxTbl i where not exists (select 1 from "
+                               "Message_DatTBL d where d.Message_ID = i.Message_ID and d.Message_Date = "
+                               "i.Message_Date) order by Message_ID"));
+        while (query.next()) ids << query.value(0).toString();
+        return ids;
+    };
+    const QString date = QStringLiteral("timestamp '2024-05-01 10:00'");
+    for (const char* id : {"<r1>", "<r2>", "<r3>", "<r4>"})
+        run(QStringLiteral("insert into Message_IdxTbl (Message_ID, Message_Date) values ('%1', %2)").arg(id, date));
+    run(QStringLiteral("insert into Message_DatTBL (Message_ID, Message_Date) values ('<r1>', %1)").arg(date));
+    run(QStringLiteral("insert into Message_DatTBL (Message_ID, Message_Date) values ('<r2>', %1)").arg(date));
+    // The raw row first, as another program may write them.
+    run(QStringLiteral("insert into Message_DatTBL (Message_ID, Message_Date) values ('<r5>', %1)").arg(date));
+    run(QStringLiteral("insert into Message_IdxTbl (Message_ID, Message_Date) values ('<r5>', %1)").arg(date));
+    EXPECT_EQ(named(), (QStringList{"<r3>", "<r4>"}));
+    run("delete from Message_DatTBL where Message_ID = '<r1>'");
+    run("delete from Message_IdxTbl where Message_ID = '<r3>'");
+    run("update Message_DatTBL set Message_ID = '<r4>' where Message_ID = '<r2>'");
+    EXPECT_EQ(named(), without());
+    EXPECT_EQ(named(), (QStringList{"<r1>", "<r2>"}));
+
+    // The engine drops a table only when no statement of the attachment
+    // has used it.
+    query = QSqlQuery();
+    archive.dataModule().disconnect();
+    ASSERT_TRUE(archive.dataModule().connect());
+    dropMissingRawRowTable(archive.db());
+    QString error;
+    ASSERT_TRUE(addMissingRawRowTable(archive.db(), &error)) << error.toStdString();
+    EXPECT_TRUE(listIndexKinds(archive.db()).missingRawRows);
+    query = QSqlQuery(archive.db());
+    EXPECT_EQ(named(), (QStringList{"<r1>", "<r2>"}));
+}
 
 TEST_F(ArchiveList, EqualValuesComeByDateAndReindexGivesAnArchiveTheOrderIndexes) {
     addMails({{"<s1@x>", "Thu, 02 May 2024 10:00:00 +0900", "same"},
