@@ -70,6 +70,18 @@
 //   0.012 s once counted; 40 rows at each twentieth 31.8 s; peak 92 MB,
 //   resident 60-70 MB throughout.
 //
+// With the table of index rows without a raw row (Raw_Missing, kept by
+// triggers; 2026-12-13, a copy of `search-bench build ARCHIVE 1000000` given
+// its slices and the table by `korvessa-cli reindex --yes`, 11 s for the
+// table), `archive_list_bench COPY 1000`, load 1.2, the file in the page
+// cache: first rows 0.037 s, counted 0.49 s later; sort clicks 0.004-0.043
+// s to the first rows; the last rows of every order 0.005-0.025 s, the file
+// name's included (0.006 / 0.007 s, before 4.5-8.3 s: the rows without a
+// raw row were found by reading every index row); Ctrl+End 0.006 s; 40 rows
+// at each twentieth 31.5 s; peak 92 MB. The 100,000 the same way: first
+// rows 0.033 s, sort clicks 0.005-0.046 s, last rows 0.011-0.048 s except
+// the file name descending (0.477 s), scrolling all rows 3.4 s, peak 79 MB.
+//
 // Earlier results, before the count moved to a second connection and
 // before the order indexes (load average 8-10 unless said):
 //   archive_list_bench archive-100k.fdb

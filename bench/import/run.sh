@@ -49,6 +49,10 @@
 #   15.2 / 14.6 / 16.8 s, about 6 % more; elapsed 41.2 / 28.8 / 28.8 s
 #   against 48.9 / 24.7 / 28.3 s. The nine blocks' builds alone take 0.55 s
 #   processor (reindex of the imported archive with its slices emptied).
+#   With the slices and the triggers that keep the table of index rows
+#   without a raw row (build of main, 2026-12-13, quiet, load 1.0 -> 1.1),
+#   `bench/import/run.sh build /tmp/sb/imp 3`: ratios 0.725 / 0.740 / 0.890,
+#   median 0.740 (korvessa 17.2 / 15.8 / 15.5 s, notmuch 12.5 / 11.7 / 13.8 s).
 set -euo pipefail
 build=$(realpath "$1")
 work=${2:-/tmp/korvessa-import-bench}
