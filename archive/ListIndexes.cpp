@@ -33,7 +33,8 @@ QSet<QString> activeIndexes(const QSqlDatabase& db) {
     query.setForwardOnly(true);
     QSet<QString> names;
     if (!query.exec(QStringLiteral("select trim(RDB$INDEX_NAME) from RDB$INDICES where RDB$RELATION_NAME in "
-                                   "('MESSAGE_IDXTBL', 'MESSAGE_DATTBL', 'RAW_MISSING') and coalesce(RDB$INDEX_INACTIVE, 0) = 0")))
+                                   "('MESSAGE_IDXTBL', 'MESSAGE_DATTBL', 'RAW_MISSING') and "
+                                   "coalesce(RDB$INDEX_INACTIVE, 0) = 0")))
         return names;
     while (query.next()) names.insert(query.value(0).toString());
     return names;

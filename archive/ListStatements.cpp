@@ -38,10 +38,14 @@ const QString kRawDrivenView = QStringLiteral(
     "d.Message_FileName as MESSAGE_FILENAME, i.MailBody as MAILBODY from Message_DatTBL d join Message_IdxTbl i "
     "on i.Message_ID = d.Message_ID and i.Message_Date = d.Message_Date) MAIL_VIEW");
 
-// The rows the table of index rows without a raw row names, driven by it.
-const QString kRawMissingView = QStringLiteral(
-    "(select v.* from Raw_Missing m left join MAIL_VIEW v on v.MESSAGE_ID = m.Message_ID and v.MESSAGE_DATE = "
-    "m.Message_Date where v.MESSAGE_ID is not null) MAIL_VIEW");
+// The view's rows whose keys `keys` holds, named like the view. The keys
+// drive the read: a left join keeps the engine from walking an order index
+// of the whole view and looking each row up in the few keys.
+QString keyDrivenView(const QString& keys) {
+    return QStringLiteral("(select v.* from %1 k left join MAIL_VIEW v on v.MESSAGE_ID = k.Message_ID and "
+                          "v.MESSAGE_DATE = k.Message_Date where v.MESSAGE_ID is not null) MAIL_VIEW")
+        .arg(keys);
+}
 
 }  // namespace
 
@@ -67,13 +71,13 @@ ListStatements::ListStatements(ListOrder order, const QString& condition, const 
 
 ListStatements ListStatements::overSearchHits(ListOrder order, ListIndexKinds indexes) {
     ListStatements statements(order, QString(), {}, indexes);
-    // The hits drive the read (a left join keeps the engine from walking an
-    // order index of the whole view and looking each row up in the hits),
-    // and the engine sorts the rows found, the file name's order included.
-    statements.source_ = QStringLiteral(
-        "(select v.* from Search_Hit h left join MAIL_VIEW v on v.MESSAGE_ID = h.Message_ID and v.MESSAGE_DATE = "
-        "h.Message_Date where v.MESSAGE_ID is not null) MAIL_VIEW");
+    // The engine sorts the rows found, the file name's order included.
+    statements.overSearchHits_ = true;
     return statements;
+}
+
+QString ListStatements::source() const {
+    return overSearchHits_ ? keyDrivenView(QStringLiteral("Search_Hit")) : QStringLiteral("MAIL_VIEW");
 }
 
 // Text is ordered without regard to letter case, the body by its start.
@@ -89,9 +93,9 @@ QString ListStatements::orderKey(int column, const QString& qualifier) const {
 
 ListStatement ListStatements::count() const {
     // Every index row is one row of the view, which joins at most one raw row.
-    if (condition_.isEmpty() && source_ == u"MAIL_VIEW") return {QStringLiteral("select count(*) from Message_IdxTbl"), {}};
+    if (condition_.isEmpty() && !overSearchHits_) return {QStringLiteral("select count(*) from Message_IdxTbl"), {}};
     const QString where = condition_.isEmpty() ? QString() : QStringLiteral(" where ") + condition_;
-    return {QStringLiteral("select count(*) from ") + source_ + where, values_};
+    return {QStringLiteral("select count(*) from ") + source() + where, values_};
 }
 
 QString ListStatements::bodies(int count) {
@@ -106,7 +110,7 @@ bool ListStatements::keyCutsBodies() const {
 
 ListStatement ListStatements::rows(bool descending, qint64 skip, Read read) const {
     ListStatement statement;
-    if (order_.column == kFileNameColumn && source_ == u"MAIL_VIEW" && (indexes_.fileName || indexes_.dateTieBreaks)) {
+    if (order_.column == kFileNameColumn && !overSearchHits_ && (indexes_.fileName || indexes_.dateTieBreaks)) {
         statement.text = fileNameOrdered(descending, read);
         // The condition stands in both parts of the union.
         statement.values = values_ + values_;
@@ -127,14 +131,14 @@ QString ListStatements::ordered(bool descending, Read read) const {
     // per order, so the first rows come at once.
     if (order_.column != kFileNameColumn)
         return QStringLiteral("select %1, %2 as LIST_KEY, 0 as LIST_PART from %3%4 order by %5%6")
-            .arg(selectList(withBody), listKey, source_, where, orderKey(order_.column), direction(descending));
+            .arg(selectList(withBody), listKey, source(), where, orderKey(order_.column), direction(descending));
     // Without the file-name index the engine sorts: it sorts only the keys,
     // and each row's columns are read as the rows are fetched.
     return QStringLiteral("select %1, %2 as LIST_KEY, 0 as LIST_PART from (select MESSAGE_ID as K1, MESSAGE_DATE as K2 "
                           "from %3%4 order by %5%6) s left join MAIL_VIEW v on v.MESSAGE_ID = s.K1 and "
                           "v.MESSAGE_DATE = s.K2")
         .arg(selectList(withBody, QStringLiteral("v.")),
-             read == Read::FromFirst ? QStringLiteral("null") : orderKey(kFileNameColumn, QStringLiteral("v.")), source_,
+             read == Read::FromFirst ? QStringLiteral("null") : orderKey(kFileNameColumn, QStringLiteral("v.")), source(),
              where, orderKey(kFileNameColumn), direction(descending));
 }
 
@@ -149,7 +153,8 @@ QString ListStatements::fileNameOrdered(bool descending, Read read) const {
     // A message whose raw row is missing has no file name; such rows come
     // after all others. Without the table that names them they are found by
     // reading every index row.
-    const QString rawMissing = indexes_.missingRawRows ? kRawMissingView : QStringLiteral("MAIL_VIEW");
+    const QString rawMissing =
+        indexes_.missingRawRows ? keyDrivenView(QStringLiteral("Raw_Missing")) : QStringLiteral("MAIL_VIEW");
     const QString withoutRaw =
         QStringLiteral("select %1, cast(null as varchar(256)) as LIST_KEY, 1 as LIST_PART from %2 where "
                        "not exists (select 1 from Message_DatTBL r where r.Message_ID = MAIL_VIEW.MESSAGE_ID and "

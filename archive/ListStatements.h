@@ -77,10 +77,12 @@ private:
     QString ordered(bool descending, Read read) const;
     QString fileNameOrdered(bool descending, Read read) const;
     QString orderKey(int column, const QString& qualifier = QString()) const;
+    // What the rows are read from, named MAIL_VIEW.
+    QString source() const;
 
     ListOrder order_;
-    // What the rows are read from, named MAIL_VIEW.
-    QString source_ = QStringLiteral("MAIL_VIEW");
+    // The rows are those whose keys a search left (see overSearchHits()).
+    bool overSearchHits_ = false;
     QString condition_;
     QVariantList values_;
     ListIndexKinds indexes_;

@@ -19,7 +19,9 @@
 namespace korvessa::cli {
 namespace {
 
-bool userAgrees(const QString& question) {
+// --yes answers every question.
+bool userAgrees(const ParsedArguments& args, const QString& question) {
+    if (args.has("--yes")) return true;
     printErr(question + QStringLiteral(" [y/N] "));
     QTextStream in(stdin);
     const QString answer = in.readLine().trimmed().toLower();
@@ -32,10 +34,9 @@ int runReindex(const ParsedArguments& args) {
     const QSqlDatabase db = archive.database();
     QString error;
     if (!listIndexKinds(db).dateTieBreaks
-        && (args.has("--yes")
-            || userAgrees(QStringLiteral("This archive lacks indexes that order the list by each column and then by "
-                                         "date. Add up to %1 indexes to Message_IdxTbl and Message_DatTBL?")
-                              .arg(orderIndexCount())))) {
+        && userAgrees(args, QStringLiteral("This archive lacks indexes that order the list by each column and then "
+                                           "by date. Add up to %1 indexes to Message_IdxTbl and Message_DatTBL?")
+                                .arg(orderIndexCount()))) {
         if (!addOrderIndexes(db, &error)) {
             printErr(QStringLiteral("korvessa-cli: cannot add the indexes: %1\n").arg(error));
             return 1;
@@ -43,10 +44,9 @@ int runReindex(const ParsedArguments& args) {
         printOut(QStringLiteral("list order indexes added\n"));
     }
     if (!listIndexKinds(db).missingRawRows
-        && (args.has("--yes")
-            || userAgrees(QStringLiteral("This archive lacks the table of messages without a stored file, which the "
-                                         "list ordered by file name ends with. Add the table Raw_Missing and its "
-                                         "triggers on Message_IdxTbl and Message_DatTBL?")))) {
+        && userAgrees(args, QStringLiteral("This archive lacks the table of messages without a stored file, which "
+                                           "the list ordered by file name ends with. Add the table Raw_Missing and "
+                                           "its triggers on Message_IdxTbl and Message_DatTBL?"))) {
         if (!addMissingRawRowTable(db, &error)) {
             printErr(QStringLiteral("korvessa-cli: cannot add the table: %1\n").arg(error));
             return 1;
@@ -54,9 +54,8 @@ int runReindex(const ParsedArguments& args) {
         printOut(QStringLiteral("table of messages without a stored file added\n"));
     }
     if (!hasBodySignatures(db)) {
-        if (!args.has("--yes") && !userAgrees(QStringLiteral("This archive has no column for body signatures. Other "
-                                                             "programs may use it too. Add the column to "
-                                                             "Message_IdxTbl?"))) {
+        if (!userAgrees(args, QStringLiteral("This archive has no column for body signatures. Other programs may "
+                                             "use it too. Add the column to Message_IdxTbl?"))) {
             printOut(QStringLiteral("archive left as it was\n"));
             return 0;
         }
@@ -76,10 +75,9 @@ int runReindex(const ParsedArguments& args) {
     // them, each filled row was given a new number, which the build below
     // takes in.
     if (!hasSignatureSlices(db)) {
-        if (!args.has("--yes")
-            && !userAgrees(QStringLiteral("This archive has no signature slices. Other programs may see them too. "
-                                          "Add the tables Sig_Slice, Sig_Block and Sig_Pending, a message number "
-                                          "in Message_IdxTbl and the triggers that keep it?"))) {
+        if (!userAgrees(args, QStringLiteral("This archive has no signature slices. Other programs may see them "
+                                             "too. Add the tables Sig_Slice, Sig_Block and Sig_Pending, a message "
+                                             "number in Message_IdxTbl and the triggers that keep it?"))) {
             printOut(QStringLiteral("archive left without signature slices\n"));
             return 0;
         }
@@ -101,10 +99,12 @@ const CommandRegistration registration(
     {{QStringLiteral("reindex"),
       QStringLiteral("Gives stored bodies that have none the signature that lets body searches skip them, "
                      "builds the signature slices of every complete block of messages, and adds the list's "
-                     "order indexes. An archive without the column, the slices or the indexes gets them "
-                     "only after a question."),
+                     "order indexes and the table of messages without a stored file. An archive without the "
+                     "column, the slices, the indexes or the table gets them only after a question."),
       {},
-      {{.name = "--yes", .help = "add the column, slices and indexes without asking"}, kDbOption, kHostOption}},
+      {{.name = "--yes", .help = "add the column, slices, indexes and table without asking"},
+       kDbOption,
+       kHostOption}},
      runReindex});
 
 }  // namespace

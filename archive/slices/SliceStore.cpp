@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 namespace korvessa {
+
 bool hasSignatureSlices(const QSqlDatabase& db) {
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -22,7 +23,8 @@ bool addSignatureSlices(const QSqlDatabase& db, QString* error) {
     // Setting the number to what it is (none) makes the numbering trigger
     // give the next one, row by row in this order.
     return runInOwnTransaction(
-        db, QStringLiteral("update Message_IdxTbl set Msg_No = null where Msg_No is null order by Message_Date, Message_ID"),
+        db,
+        QStringLiteral("update Message_IdxTbl set Msg_No = null where Msg_No is null order by Message_Date, Message_ID"),
         error);
 }
 

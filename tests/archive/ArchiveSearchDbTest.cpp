@@ -49,17 +49,7 @@ protected:
 
     QStringList rowsFor(const SqlCondition& sql) {
         archive.dataModule().FDTbl1().setFilter(sql.where, sql.values);
-        return selectedRows();
-    }
-
-    QStringList selectedRows() {
-        ArchiveTable& table = archive.dataModule().FDTbl1();
-        QString error;
-        std::optional<QSqlQuery> rows = table.selectRows(true, &error);
-        EXPECT_TRUE(rows.has_value()) << error.toStdString();
-        QStringList ids;
-        while (rows && rows->next()) ids << rows->value(0).toString();
-        return ids;
+        return selectedIds(archive.dataModule().FDTbl1());
     }
 
     // The rows found, the same with and without the body signatures, and as
@@ -69,7 +59,7 @@ protected:
         const QStringList withSignatures = rowsFor(sqlCondition(conditions, true));
         EXPECT_EQ(withSignatures, rowsFor(sqlCondition(conditions, false)));
         archive.dataModule().FDTbl1().setSearch(conditions);
-        EXPECT_EQ(withSignatures, selectedRows());
+        EXPECT_EQ(withSignatures, selectedIds(archive.dataModule().FDTbl1()));
         return withSignatures;
     }
 };
@@ -222,12 +212,7 @@ TEST(ArchiveSearchClockChange, DaysStartingWithAClockChangeAreSearchedWhole) {
         c.toDate = day;
         const SqlCondition sql = sqlCondition(c, true);
         archive.dataModule().FDTbl1().setFilter(sql.where, sql.values);
-        QString error;
-        std::optional<QSqlQuery> rows = archive.dataModule().FDTbl1().selectRows(true, &error);
-        EXPECT_TRUE(rows) << error.toStdString();
-        QStringList ids;
-        while (rows && rows->next()) ids << rows->value(0).toString();
-        return ids;
+        return selectedIds(archive.dataModule().FDTbl1());
     };
     const std::pair<const char*, QDate> cases[] = {{"America/Havana", QDate(2024, 3, 10)},
                                                    {"America/Santiago", QDate(2024, 9, 8)}};

@@ -1,6 +1,7 @@
 #include "tests/archive/ArchiveTestSupport.h"
 
 #include "archive/ArchiveCreation.h"
+#include "archive/ArchiveTable.h"
 #include "archive/MessageForArchive.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,15 @@ bool waitUntilCounted(const ArchiveListModel& model) {
     while (!model.rowsKnown() && !patience.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     return model.rowsKnown();
+}
+
+QStringList selectedIds(ArchiveTable& table) {
+    QString error;
+    std::optional<QSqlQuery> rows = table.selectRows(true, &error);
+    EXPECT_TRUE(rows.has_value()) << error.toStdString();
+    QStringList ids;
+    while (rows && rows->next()) ids << rows->value(0).toString();
+    return ids;
 }
 
 void addBulkRows(const QSqlDatabase& db, int rows) {

@@ -54,6 +54,10 @@ bool serverAnswers();
 // keeps a count that never arrives from hanging the test); whether they were.
 bool waitUntilCounted(const ArchiveListModel& model);
 
+// The ids of the rows `table.selectRows` reads, in the list's order; a
+// failure to read them fails the test.
+QStringList selectedIds(ArchiveTable& table);
+
 // `rows` (at most 1,000) index rows without raw rows, '<bulk0>' the oldest, one minute apart
 // from 2020-01-01 00:00 on, each body 5,000 characters.
 void addBulkRows(const QSqlDatabase& db, int rows);

@@ -65,20 +65,11 @@ protected:
              {id, date, QStringLiteral("%1.eml").arg(i), body.toUtf8()});
     }
 
-    QStringList ids(ArchiveTable& table) {
-        QString error;
-        std::optional<QSqlQuery> rows = table.selectRows(true, &error);
-        EXPECT_TRUE(rows.has_value()) << error.toStdString();
-        QStringList found;
-        while (rows && rows->next()) found << rows->value(0).toString();
-        return found;
-    }
-
     QStringList fullScan(const SearchConditions& c) {
         ArchiveTable& table = archive.dataModule().FDTbl1();
         const SqlCondition sql = sqlCondition(c, false);
         table.setFilter(sql.where, sql.values);
-        return ids(table);
+        return selectedIds(table);
     }
 
     // The list's search, checked against the full scan, in the list's order
@@ -92,9 +83,11 @@ protected:
         ASSERT_TRUE(table.tryOpen()) << table.lastError().toStdString();
         // Found by the slices, the rows are counted with them.
         EXPECT_EQ(table.model().rowsKnown(), way == SliceSearchResult::Outcome::Found || expected.size() < 256);
-        if (!table.model().rowsKnown()) ASSERT_TRUE(waitUntilCounted(table.model()));
+        if (!table.model().rowsKnown()) {
+            ASSERT_TRUE(waitUntilCounted(table.model()));
+        }
         EXPECT_EQ(table.model().rowCount(), expected.size());
-        EXPECT_EQ(ids(table), expected);
+        EXPECT_EQ(selectedIds(table), expected);
         EXPECT_FALSE(expected.isEmpty()) << "a search that finds nothing proves little";
     }
 };
@@ -154,7 +147,7 @@ TEST_F(SliceSearch, RowsChangedSinceTheBlocksWereBuilt) {
     const QStringList found = [&] {
         ArchiveTable& table = archive.dataModule().FDTbl1();
         table.setSearch(body({"見積"}));
-        return ids(table);
+        return selectedIds(table);
     }();
     EXPECT_TRUE(found.contains("<s5@x>"));
     EXPECT_FALSE(found.contains("<s14@x>"));
